@@ -1,0 +1,155 @@
+// EmitBitmap: headers, colour table and bottom-up rows into a file or the view image.
+#include "core/bitmap.h"
+
+#include <cstring>
+
+#include "win16/kernel.h"
+
+namespace {
+
+constexpr DWORD kFileHeaderBytes = 14;
+constexpr DWORD kInfoHeaderBytes = 40;
+
+void PutWord(BYTE* at, WORD value) {
+    at[0] = static_cast<BYTE>(value);
+    at[1] = static_cast<BYTE>(value >> 8);
+}
+
+void PutDword(BYTE* at, DWORD value) {
+    PutWord(at, static_cast<WORD>(value));
+    PutWord(at + 2, static_cast<WORD>(value >> 16));
+}
+
+// Appends one piece to the sink; false when it could not be written whole.
+bool Put(BitmapSink* sink, const void* bytes, DWORD count) {
+    if (sink->kind == SINK_FILE) {
+        return _lwrite(sink->file, bytes, static_cast<UINT>(count)) == count;
+    }
+    if (sink->offset > sink->imageBytes || count > sink->imageBytes - sink->offset) return false;
+    std::memcpy(sink->image + sink->offset, bytes, count);
+    sink->offset += count;
+    return true;
+}
+
+// Reports `percent`; true when the user has asked to stop.
+bool ReportAndCheck(const ProgressSink* progress, int percent) {
+    progress->Report(progress->context, percent);
+    return progress->IsCancelled(progress->context) != FALSE;
+}
+
+void FileHeader(const ModeLayoutRow& layout, BYTE header[kFileHeaderBytes]) {
+    std::memset(header, 0, kFileHeaderBytes);
+    PutWord(header + 0, 0x4D42);  // "BM"
+    PutDword(header + 2, static_cast<DWORD>(layout.fileSize));
+    PutDword(header + 10, static_cast<DWORD>(layout.headerBytes));
+}
+
+void InfoHeader(const ModeLayoutRow& layout, BYTE header[kInfoHeaderBytes]) {
+    std::memset(header, 0, kInfoHeaderBytes);
+    PutDword(header + 0, kInfoHeaderBytes);
+    PutDword(header + 4, static_cast<DWORD>(layout.imageWidth));
+    PutDword(header + 8, static_cast<DWORD>(layout.imageHeight));  // positive: bottom-up rows
+    PutWord(header + 12, 1);
+    PutWord(header + 14, static_cast<WORD>(layout.bitsPerPixel));
+    PutDword(header + 32, static_cast<DWORD>(layout.colourEntries));
+}
+
+bool PutColourTable(BitmapSink* sink, ScreenMode mode, const ScreenData& first, const PaletteData* palette) {
+    if (mode == SC7 || mode == SC7INT) {
+        RGBQUAD colours[SC7_PALETTE_ENTRIES];
+        Sc7ColourTable(first, palette, colours);
+        for (const RGBQUAD& colour : colours) {
+            if (!Put(sink, &colour, sizeof colour)) return false;
+        }
+    } else if (mode == SC8) {
+        for (int index = 0; index < 256; ++index) {
+            RGBQUAD colour = Sc8PaletteEntry(index);
+            if (!Put(sink, &colour, sizeof colour)) return false;
+        }
+    }
+    return true;
+}
+
+bool PutLine(BitmapSink* sink, const ScreenData& screen, int line) {
+    BYTE bytes[MSX_LINE_BYTES];
+    CopyScreenBytes(screen, static_cast<DWORD>(line) * MSX_LINE_BYTES, bytes, MSX_LINE_BYTES);
+    return Put(sink, bytes, MSX_LINE_BYTES);
+}
+
+bool PutYjkLine(BitmapSink* sink, const ScreenData& screen, int line) {
+    BYTE bytes[MSX_LINE_BYTES];
+    CopyScreenBytes(screen, static_cast<DWORD>(line) * MSX_LINE_BYTES, bytes, MSX_LINE_BYTES);
+    for (int group = 0; group < MSX_LINE_BYTES; group += 4) {
+        BYTE pixels[12];
+        DecodeYjkGroup(bytes + group, pixels);
+        for (int pixel = 0; pixel < 4; ++pixel) {
+            if (!Put(sink, pixels + 3 * pixel, 3)) return false;
+        }
+    }
+    return true;
+}
+
+// The bitmap row(s) of MSX line `line`, bottom row first within a pair.
+bool PutRows(BitmapSink* sink, ScreenMode mode, const ScreenData& first, const ScreenData& second, int line) {
+    switch (mode) {
+        case SC7:
+        case SC7INT:
+            // Top-down, image row 2n comes from the first screen and 2n + 1 from the
+            // second; bottom-up that puts the second screen's line first.
+            return PutLine(sink, sink->kind == SINK_FILE ? second : first, line) && PutLine(sink, first, line);
+        case SC8:
+            return PutLine(sink, first, line);
+        case SC12:
+            return PutYjkLine(sink, first, line);
+    }
+    return false;
+}
+
+DWORD PackedBytes(const ModeLayoutRow& layout) {
+    return kInfoHeaderBytes + 4 * static_cast<DWORD>(layout.colourEntries) +
+           static_cast<DWORD>(layout.bytesPerRow) * static_cast<DWORD>(layout.imageHeight);
+}
+
+}  // namespace
+
+BitmapSink FileSink(HFILE file) { return BitmapSink{SINK_FILE, file, nullptr, 0, nullptr, 0}; }
+
+BitmapSink MemorySink(BYTE* image, DWORD imageBytes, BOOL* imageReady) {
+    return BitmapSink{SINK_MEMORY, HFILE_ERROR, image, imageBytes, imageReady, 0};
+}
+
+EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first, const ScreenData* second,
+                      const PaletteData* palette, const ProgressSink* progress) {
+    if (!IsScreenMode(mode) || first == nullptr) return EMIT_FAILED;
+    const ModeLayoutRow& layout = ModeLayout(mode);
+    const ScreenData& other = second != nullptr ? *second : *first;
+    BYTE header[kInfoHeaderBytes];
+
+    if (sink->kind == SINK_FILE) {
+        FileHeader(layout, header);
+        if (!Put(sink, header, kFileHeaderBytes)) return EMIT_FAILED;
+        if (ReportAndCheck(progress, 3)) return EMIT_CANCELLED;
+        InfoHeader(layout, header);
+        if (!Put(sink, header, kInfoHeaderBytes)) return EMIT_FAILED;
+        if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
+        if (!PutColourTable(sink, mode, *first, palette)) return EMIT_FAILED;
+    } else {
+        if (sink->imageBytes < PackedBytes(layout)) return EMIT_FAILED;
+        if (ReportAndCheck(progress, 3)) return EMIT_CANCELLED;
+        InfoHeader(layout, header);
+        sink->offset = 0;
+        Put(sink, header, kInfoHeaderBytes);
+        if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
+        PutColourTable(sink, mode, *first, palette);
+        if (ReportAndCheck(progress, 10)) return EMIT_CANCELLED;
+    }
+
+    int percent = 10;
+    for (int line = MSX_LINES - 1; line >= 0; --line) {
+        if (!PutRows(sink, mode, *first, other, line)) return EMIT_FAILED;
+        if (line % 5 == 0) percent += 2;
+        if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
+    }
+    if (sink->kind == SINK_MEMORY && sink->imageReady != nullptr) *sink->imageReady = TRUE;
+    return EMIT_COMPLETED;
+}

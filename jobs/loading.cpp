@@ -1,0 +1,103 @@
+// Opening, measuring, checking and reading screen and palette files.
+#include "jobs/loading.h"
+
+#include "jobs/filename.h"
+
+namespace {
+
+// The file's size, with the file left at `restPosition`; -1 when it cannot be told.
+LONG MeasureFile(HFILE handle, LONG restPosition) {
+    LONG size = _llseek(handle, 0, FILE_END);
+    if (_llseek(handle, restPosition, FILE_BEGIN) == HFILE_ERROR) return -1;
+    return size;
+}
+
+// Lengths are compared as unsigned 32-bit values: the negative length of a file
+// shorter than its header is then never short (it fails allocation instead).
+bool Below(LONG length, LONG limit) { return static_cast<DWORD>(length) < static_cast<DWORD>(limit); }
+
+}  // namespace
+
+LONG ScreenBytesToRead(LONG length) {
+    if (length < 0) return 0;
+    return length > SCREEN_SEGMENT_BYTES ? SCREEN_SEGMENT_BYTES : length;
+}
+
+void LoadScreenFile(HFILE handle, LoadedFile* screen) {
+    screen->handle = handle;
+    LONG size = MeasureFile(handle, BSAVE_HEADER_BYTES);
+    screen->length = size < 0 ? -1 : size - BSAVE_HEADER_BYTES;
+    screen->block = screen->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ScreenBytesToRead(screen->length));
+}
+
+int FindPaletteFile(LPCSTR screenName, LoadedFile* palette) {
+    static char paletteName[FILE_NAME_BYTES];
+    *palette = NO_FILE;
+    if (!ReplaceExtension(paletteName, sizeof paletteName, screenName, ".PL7")) return 0;
+    OFSTRUCT info;
+    HFILE handle = OpenFile(paletteName, &info, OF_READ);
+    if (handle == HFILE_ERROR) return 0;
+    palette->handle = handle;
+    palette->length = MeasureFile(handle, 0);
+    palette->block = palette->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, palette->length);
+    return 1;
+}
+
+SizeCheck CheckScreenSizes(JobKind job, ScreenMode mode, LONG length1, LONG length2, const LoadedFile* palette) {
+    bool interlaced = job == JOB_CONVERT && mode == SC7INT;
+    bool screen7 = mode == SC7 || mode == SC7INT;
+    bool havePalette = palette != nullptr && palette->block != 0;
+    bool isShort = !Below(SHORT_IMAGE_DATA, length1) ||                          // 1: image incomplete
+                   (interlaced && !Below(SHORT_IMAGE_DATA, length2)) ||          // 2: likewise, screen 2
+                   (screen7 && !havePalette && Below(length1, FULL_SCREEN_DATA)) ||   // 3: no palette table
+                   (interlaced && !havePalette && Below(length2, FULL_SCREEN_DATA)) ||  // 4: likewise, screen 2
+                   (havePalette && Below(palette->length, 2 * SC7_PALETTE_ENTRIES));    // 5: palette file short
+    return isShort ? SIZES_SHORT : SIZES_OK;
+}
+
+int EnlargeShortData(HGLOBAL* block, LONG length) {
+    if (*block == 0) return 0;
+    if (!Below(length, FULL_SCREEN_DATA)) return 1;
+    if (GlobalReAlloc(*block, FULL_SCREEN_DATA, GMEM_MOVEABLE | GMEM_ZEROINIT) == 0) {
+        GlobalFree(*block);
+        *block = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress) {
+    BYTE* target = static_cast<BYTE*>(GlobalLock(block));
+    if (target == nullptr) return length <= 0;
+    // Never more than the block holds, whatever length the caller names.
+    DWORD remaining = length < 0 ? 0 : static_cast<DWORD>(length);
+    if (remaining > GlobalSize(block)) remaining = GlobalSize(block);
+    int completed = 1;
+    while (remaining > 0) {
+        UINT chunk = remaining < READ_CHUNK_BYTES ? static_cast<UINT>(remaining) : READ_CHUNK_BYTES;
+        // What a short or failed read leaves unread stays zero, as missing data does.
+        _lread(handle, target, chunk);
+        target += chunk;
+        remaining -= chunk;
+        progress->Report(progress->context, 0);
+        if (progress->IsCancelled(progress->context)) {
+            completed = 0;
+            break;
+        }
+    }
+    GlobalUnlock(block);
+    return completed;
+}
+
+void ReleaseLoadedFile(LoadedFile* file) {
+    if (file->handle != HFILE_ERROR) _lclose(file->handle);
+    if (file->block != 0) GlobalFree(file->block);
+    *file = NO_FILE;
+}
+
+ScreenData LockScreenData(HGLOBAL block) {
+    const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(block));
+    return ScreenData{bytes, bytes == nullptr ? 0 : GlobalSize(block)};
+}
+
+void UnlockScreenData(HGLOBAL block) { GlobalUnlock(block); }

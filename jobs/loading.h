@@ -1,0 +1,66 @@
+// Loading screen and palette files: opening, measuring, the short-data rule,
+// enlarging short data and reading in chunks with progress.
+#pragma once
+
+#include "core/bitmap.h"
+#include "core/screen.h"
+#include "win16/kernel.h"
+
+// A screen file's data is read into one 64 KiB segment; bytes beyond it are not used.
+#define SCREEN_SEGMENT_BYTES 65536L
+// Data up to 0xFA9F covers the image and the SCREEN 7 palette table.
+#define FULL_SCREEN_DATA 64159L
+// Data of 54,270 bytes or less lacks part of the image (0x0000-0xD3FF).
+#define SHORT_IMAGE_DATA 54270L
+#define READ_CHUNK_BYTES 32767
+#define BSAVE_HEADER_BYTES 7
+
+// An opened input file: its handle, its data length (for a screen file the file size
+// less the 7-byte header, possibly negative; for a palette file the whole size) and
+// its zero-filled block, or 0 when it could not be allocated.
+struct LoadedFile {
+    HFILE handle;
+    LONG length;
+    HGLOBAL block;
+};
+
+#define NO_FILE {HFILE_ERROR, 0, 0}
+
+enum JobKind { JOB_CONVERT, JOB_VIEW };
+enum SizeCheck { SIZES_OK, SIZES_SHORT };
+
+// The number of bytes of a file's data that are read and used: all of it, up to
+// one segment for a screen file.
+LONG ScreenBytesToRead(LONG length);
+
+// For an opened screen file: learns its size, leaves it positioned after the
+// header, and allocates a zero-filled block for its data. The block is 0 when it
+// cannot be had (a file shorter than the header never can).
+void LoadScreenFile(HFILE handle, LoadedFile* screen);
+
+// Looks for the .PL7 file beside `screenName`. Returns 1 with the file opened,
+// measured, positioned at 0 and its block allocated (or 0 when allocation failed),
+// or 0 when there is no such file (not an error).
+int FindPaletteFile(LPCSTR screenName, LoadedFile* palette);
+
+// The short-data rule. `palette` is the palette file or nullptr when there is none;
+// a palette file whose block could not be allocated counts as none.
+SizeCheck CheckScreenSizes(JobKind job, ScreenMode mode, LONG length1, LONG length2, const LoadedFile* palette);
+
+// Enlarges a block with less than FULL_SCREEN_DATA bytes of data to that size, the
+// new bytes zero. If that fails the block is released and set to 0. Returns 1 when
+// the block is there afterwards.
+int EnlargeShortData(HGLOBAL* block, LONG length);
+
+// Reads `length` bytes from the file's position into the block, in chunks of
+// READ_CHUNK_BYTES, reporting 0 after each. Returns 1 when all was read, 0 when the
+// user cancelled.
+int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress);
+
+// Closes the file and releases its block, whichever of them there is.
+void ReleaseLoadedFile(LoadedFile* file);
+
+// The data of a loaded block as the emission reads it; the block stays locked until
+// UnlockScreenData.
+ScreenData LockScreenData(HGLOBAL block);
+void UnlockScreenData(HGLOBAL block);

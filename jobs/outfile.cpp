@@ -1,0 +1,79 @@
+// Output files written to a temporary name and renamed into place when complete.
+#include "jobs/outfile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace {
+
+// The temporary file lives in the target's directory so that the final rename
+// stays on one file system and replaces the target in one step.
+int TemporaryNameFor(LPCSTR target, char* name, size_t nameBytes) {
+    static std::random_device seed;
+    LPCSTR part = FileNamePart(target);
+    int directoryLength = static_cast<int>(part - target);
+    int written = std::snprintf(name, nameBytes, "%.*s.%s.%08x.tmp", directoryLength, target, part,
+                                static_cast<unsigned>(seed()));
+    return written > 0 && static_cast<size_t>(written) < nameBytes;
+}
+
+}  // namespace
+
+int BeginOutputFile(OutputFile* output, LPCSTR targetName) {
+    output->handle = HFILE_ERROR;
+    output->error = 0;
+    output->temporaryName[0] = '\0';
+    size_t length = std::strlen(targetName);
+    if (length == 0 || length >= sizeof output->targetName) {
+        output->error = length == 0 ? ENOENT : ENAMETOOLONG;
+        return 0;
+    }
+    std::memcpy(output->targetName, targetName, length + 1);
+    OFSTRUCT info;
+    // A name already taken (by a run that is still going, say) is never reused.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (!TemporaryNameFor(targetName, output->temporaryName, sizeof output->temporaryName)) {
+            output->error = ENAMETOOLONG;
+            return 0;
+        }
+        if (OpenFile(output->temporaryName, &info, OF_EXIST) != HFILE_ERROR) continue;
+        output->handle = OpenFile(output->temporaryName, &info, OF_CREATE);
+        if (output->handle == HFILE_ERROR) {
+            output->error = info.nErrCode;
+            output->temporaryName[0] = '\0';
+            return 0;
+        }
+        return 1;
+    }
+    output->error = EEXIST;
+    return 0;
+}
+
+int CommitOutputFile(OutputFile* output) {
+    if (output->handle == HFILE_ERROR) return 0;
+    errno = 0;
+    HFILE closed = _lclose(output->handle);
+    output->handle = HFILE_ERROR;
+    if (closed == HFILE_ERROR) {
+        output->error = errno != 0 ? errno : EIO;
+        std::remove(output->temporaryName);
+        return 0;
+    }
+    if (std::rename(output->temporaryName, output->targetName) != 0) {
+        output->error = errno;
+        std::remove(output->temporaryName);
+        return 0;
+    }
+    return 1;
+}
+
+void AbandonOutputFile(OutputFile* output) {
+    if (output->handle != HFILE_ERROR) _lclose(output->handle);
+    output->handle = HFILE_ERROR;
+    if (output->temporaryName[0] != '\0') std::remove(output->temporaryName);
+    output->temporaryName[0] = '\0';
+}

@@ -1,0 +1,182 @@
+// OpenFile and the _l* file functions on host files, with buffered writing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "win16/kernel.h"
+#include "win16/kernel_faults.h"
+
+namespace {
+
+// Pieces as small as one 3-byte pixel are written one call at a time; they are
+// gathered here so that a file costs a few system calls, not one per piece. One
+// _lwrite (at most 65,535 bytes) always fits into an emptied buffer.
+constexpr size_t kWriteBufferBytes = 64 * 1024;
+
+struct OpenedFile {
+    int descriptor = -1;
+    std::vector<BYTE> pending;  // written by the program, not yet by the host
+    bool failed = false;        // a write failed: later writes and the close fail
+};
+
+std::vector<OpenedFile> openFiles;  // indexed by HFILE
+std::function<bool()> writeFails;
+
+OpenedFile* FindFile(HFILE file) {
+    if (file < 0 || static_cast<size_t>(file) >= openFiles.size() || openFiles[file].descriptor < 0) {
+        return nullptr;
+    }
+    return &openFiles[file];
+}
+
+bool WriteAll(int descriptor, const BYTE* bytes, size_t count) {
+    while (count > 0) {
+        if (writeFails && writeFails()) {
+            errno = ENOSPC;
+            return false;
+        }
+        ssize_t written = ::write(descriptor, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool Flush(OpenedFile& file) {
+    if (file.pending.empty() || file.failed) return !file.failed;
+    if (!WriteAll(file.descriptor, file.pending.data(), file.pending.size())) file.failed = true;
+    file.pending.clear();
+    return !file.failed;
+}
+
+HFILE Register(int descriptor) {
+    for (size_t i = 0; i < openFiles.size(); ++i) {
+        if (openFiles[i].descriptor < 0) {
+            openFiles[i] = OpenedFile{descriptor, {}, false};
+            return static_cast<HFILE>(i);
+        }
+    }
+    openFiles.push_back(OpenedFile{descriptor, {}, false});
+    return static_cast<HFILE>(openFiles.size() - 1);
+}
+
+void Describe(LPOFSTRUCT info, LPCSTR name, int error) {
+    if (info == nullptr) return;
+    info->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT) > 255 ? 255 : sizeof(OFSTRUCT));
+    info->fFixedDisk = 1;
+    info->nErrCode = static_cast<WORD>(error);
+    size_t length = std::strlen(name);
+    if (length >= sizeof(info->szPathName)) length = sizeof(info->szPathName) - 1;
+    std::memcpy(info->szPathName, name, length);
+    info->szPathName[length] = '\0';
+}
+
+}  // namespace
+
+namespace win16 {
+
+void SetWriteFailure(std::function<bool()> fails) { writeFails = std::move(fails); }
+
+int OpenFileCount() {
+    int count = 0;
+    for (const OpenedFile& file : openFiles) count += file.descriptor >= 0 ? 1 : 0;
+    return count;
+}
+
+}  // namespace win16
+
+HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style) {
+    if (name == nullptr || *name == '\0') {
+        Describe(info, "", ENOENT);
+        return HFILE_ERROR;
+    }
+    int flags = O_RDONLY;
+    if (style & OF_CREATE) {
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    } else if (style & OF_READWRITE) {
+        flags = O_RDWR;
+    } else if (style & OF_WRITE) {
+        flags = O_WRONLY;
+    }
+    int descriptor = ::open(name, flags | O_CLOEXEC, 0666);
+    if (descriptor >= 0 && !(style & OF_CREATE)) {
+        // A directory opens for reading on this platform but is no file to the program.
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+            ::close(descriptor);
+            descriptor = -1;
+            errno = EISDIR;
+        }
+    }
+    if (descriptor < 0) {
+        Describe(info, name, errno);
+        return HFILE_ERROR;
+    }
+    Describe(info, name, 0);
+    if (style & OF_EXIST) {
+        ::close(descriptor);
+        return 1;
+    }
+    return Register(descriptor);
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+    OpenedFile* opened = FindFile(file);
+    if (opened == nullptr || !Flush(*opened)) return HFILE_ERROR;
+    int whence = origin == FILE_END ? SEEK_END : origin == FILE_CURRENT ? SEEK_CUR : SEEK_SET;
+    off_t position = ::lseek(opened->descriptor, offset, whence);
+    // Positions beyond 2 GiB have no LONG to be told in.
+    if (position < 0 || position > 0x7FFFFFFF) return HFILE_ERROR;
+    return static_cast<LONG>(position);
+}
+
+UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+    OpenedFile* opened = FindFile(file);
+    if (opened == nullptr || buffer == nullptr || !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
+    size_t total = 0;
+    BYTE* target = static_cast<BYTE*>(buffer);
+    while (total < count) {
+        ssize_t got = ::read(opened->descriptor, target + total, count - total);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        if (got == 0) break;
+        total += static_cast<size_t>(got);
+    }
+    return static_cast<UINT>(total);
+}
+
+UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
+    OpenedFile* opened = FindFile(file);
+    if (opened == nullptr || opened->failed || (buffer == nullptr && count > 0)) {
+        return static_cast<UINT>(HFILE_ERROR);
+    }
+    const BYTE* bytes = static_cast<const BYTE*>(buffer);
+    if (opened->pending.size() + count > kWriteBufferBytes && !Flush(*opened)) {
+        return static_cast<UINT>(HFILE_ERROR);
+    }
+    if (opened->pending.capacity() < kWriteBufferBytes) opened->pending.reserve(kWriteBufferBytes);
+    opened->pending.insert(opened->pending.end(), bytes, bytes + count);
+    return count;
+}
+
+HFILE _lclose(HFILE file) {
+    OpenedFile* opened = FindFile(file);
+    if (opened == nullptr) return HFILE_ERROR;
+    bool written = Flush(*opened);
+    int savedError = errno;
+    bool closed = ::close(opened->descriptor) == 0;
+    opened->descriptor = -1;
+    opened->pending = {};
+    if (!written) errno = savedError;
+    return written && closed ? 0 : HFILE_ERROR;
+}

@@ -1,0 +1,178 @@
+// The three colour rules and the safe reading of screen data.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/screen.h"
+
+namespace {
+
+struct Bgr {
+    int blue, green, red;
+    bool operator==(const Bgr&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Bgr& c) {
+    return out << "(b" << c.blue << " g" << c.green << " r" << c.red << ")";
+}
+
+Bgr ToBgr(const RGBQUAD& quad) { return {quad.rgbBlue, quad.rgbGreen, quad.rgbRed}; }
+
+struct PaletteCase {
+    std::array<BYTE, 2> entry;
+    Bgr expected;
+};
+
+TEST(Sc7Palette, LevelsTimes36AndIgnoredBits) {
+    const PaletteCase cases[] = {
+        {{0x77, 0x07}, {252, 252, 252}},  // white
+        {{0x80, 0xF8}, {0, 0, 0}},        // only ignored bits set
+        {{0x00, 0x00}, {0, 0, 0}},
+        {{0x10, 0x00}, {0, 0, 36}},
+        {{0x01, 0x00}, {36, 0, 0}},
+        {{0x00, 0x01}, {0, 36, 0}},
+        {{0x35, 0x06}, {180, 216, 108}},
+        {{0x7F, 0x0F}, {252, 252, 252}},  // bit 3 of either byte is ignored too
+    };
+    for (const PaletteCase& c : cases) {
+        RGBQUAD quad = Sc7PaletteEntry(c.entry.data());
+        EXPECT_EQ(ToBgr(quad), c.expected) << std::hex << int(c.entry[0]) << " " << int(c.entry[1]);
+        EXPECT_EQ(quad.rgbReserved, 0);
+    }
+}
+
+TEST(Sc8Palette, EveryIndexFollowsGGGRRRBB) {
+    for (int index = 0; index < 256; ++index) {
+        RGBQUAD quad = Sc8PaletteEntry(index);
+        // Red by the other form of the same rule: (index & 0x1C) * 9.
+        Bgr expected{(index % 4) * 84, (index / 32) * 36, (index & 0x1C) * 9};
+        ASSERT_EQ(ToBgr(quad), expected) << index;
+        ASSERT_EQ(quad.rgbReserved, 0);
+    }
+    EXPECT_EQ(ToBgr(Sc8PaletteEntry(0xFF)), (Bgr{252, 252, 252}));
+    EXPECT_EQ(ToBgr(Sc8PaletteEntry(0x03)), (Bgr{252, 0, 0}));
+}
+
+// The conversion as the MSX documents it, in floating point, to check the integer
+// form against.
+Bgr ReferenceYjk(int y, int j, int k) {
+    auto clamp = [](double v) { return v * 8 < 0 ? 0 : v * 8 > 255 ? 255 : static_cast<int>(v * 8); };
+    double t1 = std::trunc(y * 5.0 * 0.25 + 0.5);
+    double t2 = std::trunc(k * 0.25 + 0.5);
+    double t3 = std::trunc((j + 1.0) * 0.5);
+    return {clamp(t1 - t2 - t3), clamp(y + k), clamp(y + j)};
+}
+
+std::array<BYTE, 4> Group(const std::array<int, 4>& y, int j, int k) {
+    int kBits = k & 63, jBits = j & 63;
+    return {static_cast<BYTE>(y[0] << 3 | (kBits & 7)), static_cast<BYTE>(y[1] << 3 | (kBits >> 3)),
+            static_cast<BYTE>(y[2] << 3 | (jBits & 7)), static_cast<BYTE>(y[3] << 3 | (jBits >> 3))};
+}
+
+TEST(Yjk, EveryLuminanceAndChromaMatchesTheFloatingPointRule) {
+    for (int j = -32; j < 32; ++j) {
+        for (int k = -32; k < 32; ++k) {
+            for (int y = 0; y < 32; y += 1) {
+                // Four different luminances in one group, so that each pixel is checked.
+                std::array<int, 4> ys{y, (y + 9) % 32, (y + 17) % 32, 31 - y};
+                std::array<BYTE, 4> group = Group(ys, j, k);
+                BYTE pixels[12];
+                DecodeYjkGroup(group.data(), pixels);
+                for (int i = 0; i < 4; ++i) {
+                    Bgr got{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]};
+                    ASSERT_EQ(got, ReferenceYjk(ys[i], j, k)) << "y" << ys[i] << " j" << j << " k" << k;
+                }
+            }
+        }
+    }
+}
+
+struct YjkCase {
+    std::array<BYTE, 4> group;
+    Bgr expected0;
+};
+
+TEST(Yjk, NotableGroups) {
+    const YjkCase cases[] = {
+        {{0, 0, 0, 0}, {0, 0, 0}},                  // black
+        {{0xF8, 0xF8, 0xF8, 0xF8}, {255, 248, 248}},  // Y 31: blue 312 limited to 255
+        {{0x00, 0x04, 0x00, 0x00}, {56, 0, 0}},      // K = -32: t2 = -7
+        {{0x07, 0x07, 0x07, 0x07}, {0, 0, 0}},      // J = K = -1, Y = 0
+        {{0x03, 0x00, 0x00, 0x00}, {0, 24, 0}},     // K = 3, Y = 0: t2 = 1 makes blue negative
+    };
+    for (const YjkCase& c : cases) {
+        BYTE pixels[12];
+        DecodeYjkGroup(c.group.data(), pixels);
+        EXPECT_EQ((Bgr{pixels[0], pixels[1], pixels[2]}), c.expected0)
+            << std::hex << int(c.group[0]) << " " << int(c.group[1]) << " " << int(c.group[2]) << " "
+            << int(c.group[3]);
+    }
+}
+
+TEST(ScreenData, BytesPastTheEndReadAsZero) {
+    std::vector<BYTE> bytes(10, 0xEE);
+    ScreenData data{bytes.data(), static_cast<DWORD>(bytes.size())};
+    EXPECT_EQ(ScreenByte(data, 9), 0xEE);
+    EXPECT_EQ(ScreenByte(data, 10), 0);
+    EXPECT_EQ(ScreenByte(data, 0xFFFFFFFF), 0);
+    BYTE copy[6];
+    CopyScreenBytes(data, 7, copy, 6);
+    EXPECT_EQ(std::vector<BYTE>(copy, copy + 6), (std::vector<BYTE>{0xEE, 0xEE, 0xEE, 0, 0, 0}));
+    CopyScreenBytes(data, 50, copy, 6);
+    EXPECT_EQ(std::vector<BYTE>(copy, copy + 6), std::vector<BYTE>(6, 0));
+}
+
+TEST(ScreenData, PaletteTableOfAnEnlargedBlockEndsInsideIt) {
+    // A short dump enlarged to 64,159 bytes: the last palette byte 0xFA9F lies just
+    // outside the block and must read as 0 (the sanitizer would catch a read of it).
+    std::vector<BYTE> bytes(0xFA9F, 0xFF);
+    ScreenData data{bytes.data(), static_cast<DWORD>(bytes.size())};
+    RGBQUAD colours[16];
+    Sc7ColourTable(data, nullptr, colours);
+    EXPECT_EQ(ToBgr(colours[14]), (Bgr{252, 252, 252}));
+    EXPECT_EQ(ToBgr(colours[15]), (Bgr{252, 0, 252})) << "green comes from the missing byte";
+}
+
+TEST(ScreenData, PaletteFileTakesPrecedenceAndMayBeShort) {
+    std::vector<BYTE> screen(0xFAA0, 0);
+    for (int i = 0; i < 32; ++i) screen[0xFA80 + i] = 0x77;
+    std::vector<BYTE> palette(31, 0x11);
+    ScreenData screenData{screen.data(), static_cast<DWORD>(screen.size())};
+    PaletteData paletteData{palette.data(), static_cast<DWORD>(palette.size())};
+    RGBQUAD colours[16];
+    Sc7ColourTable(screenData, &paletteData, colours);
+    EXPECT_EQ(ToBgr(colours[0]), (Bgr{36, 36, 36}));
+    EXPECT_EQ(ToBgr(colours[15]), (Bgr{36, 0, 36})) << "the 32nd byte is missing";
+    Sc7ColourTable(screenData, nullptr, colours);
+    EXPECT_EQ(ToBgr(colours[15]), (Bgr{252, 252, 252}));
+}
+
+TEST(ModeLayout, Table) {
+    struct Row {
+        ScreenMode mode;
+        int width, height, bits, colours, rowBytes, header, size;
+    };
+    const Row rows[] = {
+        {SC7, 512, 424, 4, 16, 256, 118, 108662},
+        {SC7INT, 512, 424, 4, 16, 256, 118, 108662},
+        {SC8, 256, 212, 8, 256, 256, 1078, 55350},
+        {SC12, 256, 212, 24, 0, 768, 54, 162870},
+    };
+    for (const Row& r : rows) {
+        const ModeLayoutRow& l = ModeLayout(r.mode);
+        EXPECT_EQ(l.imageWidth, r.width) << r.mode;
+        EXPECT_EQ(l.imageHeight, r.height) << r.mode;
+        EXPECT_EQ(l.bitsPerPixel, r.bits) << r.mode;
+        EXPECT_EQ(l.colourEntries, r.colours) << r.mode;
+        EXPECT_EQ(l.bytesPerRow, r.rowBytes) << r.mode;
+        EXPECT_EQ(l.headerBytes, r.header) << r.mode;
+        EXPECT_EQ(l.fileSize, r.size) << r.mode;
+    }
+    EXPECT_TRUE(IsScreenMode(3));
+    EXPECT_FALSE(IsScreenMode(4));
+    EXPECT_FALSE(IsScreenMode(-1));
+}
+
+}  // namespace

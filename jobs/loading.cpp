@@ -1,6 +1,8 @@
 // Opening, measuring, checking and reading screen and palette files.
 #include "jobs/loading.h"
 
+#include <initializer_list>
+
 #include "jobs/filename.h"
 
 namespace {
@@ -33,9 +35,15 @@ void LoadScreenFile(HFILE handle, LoadedFile* screen) {
 int FindPaletteFile(LPCSTR screenName, LoadedFile* palette) {
     static char paletteName[FILE_NAME_BYTES];
     *palette = NO_FILE;
-    if (!ReplaceExtension(paletteName, sizeof paletteName, screenName, ".PL7")) return 0;
-    OFSTRUCT info;
-    HFILE handle = OpenFile(paletteName, &info, OF_READ);
+    // Names here are case-sensitive, unlike on the MSX's and DOS's disks: a palette
+    // copied as girl.pl7 beside girl.sc7 is found too.
+    HFILE handle = HFILE_ERROR;
+    for (LPCSTR extension : {".PL7", ".pl7"}) {
+        if (!ReplaceExtension(paletteName, sizeof paletteName, screenName, extension)) return 0;
+        OFSTRUCT info;
+        handle = OpenFile(paletteName, &info, OF_READ);
+        if (handle != HFILE_ERROR) break;
+    }
     if (handle == HFILE_ERROR) return 0;
     palette->handle = handle;
     palette->length = MeasureFile(handle, 0);

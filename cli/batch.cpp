@@ -1,0 +1,77 @@
+// The conversions of one command line, one screen (or interlaced pair) at a time.
+#include "cli/batch.h"
+
+#include <string>
+
+#include "cli/convert.h"
+#include "cli/messages.h"
+#include "cli/modename.h"
+#include "cli/progressbar.h"
+#include "jobs/filename.h"
+
+namespace {
+
+ConvertResult ConvertOne(const ConvertRequest& request, FILE* terminal, FILE* messages) {
+    ProgressBar bar;
+    BeginProgressBar(&bar, terminal, request.screen1);
+    ProgressSink progress = ProgressBarSink(&bar);
+    ConvertResult result = ConvertScreenToBitmap(request, &progress, messages);
+    EndProgressBar(&bar);
+    return result;
+}
+
+ConvertRequest RequestFor(const CliOptions& options, ScreenMode mode, const char* screen, const char* bitmap) {
+    ConvertRequest request{};
+    request.mode = mode;
+    request.screen1 = screen;
+    request.screen2 = mode == SC7INT ? options.screens[1] : nullptr;
+    request.palette = options.palette;
+    request.bitmap = bitmap;
+    request.force = options.force;
+    request.overwrite = options.overwrite;
+    return request;
+}
+
+}  // namespace
+
+int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen) {
+    char bitmap[FILE_NAME_BYTES];
+    if (!ReplaceExtension(bitmap, sizeof bitmap, FileNamePart(screen), ".BMP")) return 0;
+    std::string joined = directory;
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += bitmap;
+    if (joined.size() + 1 > static_cast<size_t>(targetBytes)) return 0;
+    joined.copy(target, joined.size());
+    target[joined.size()] = '\0';
+    return 1;
+}
+
+int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
+    // An interlaced pair is one conversion of both screens into -o.
+    size_t conversions = options.mode == SC7INT ? 1 : options.screens.size();
+    int failures = 0;
+    for (size_t i = 0; i < conversions; ++i) {
+        const char* screen = options.screens[i];
+        int mode = options.mode != MODE_FROM_NAME ? options.mode : ScreenModeFromName(screen);
+        if (mode < 0) {
+            TellAboutFile(messages, screen,
+                          "cannot tell the screen mode from the name (it should end in 7, 8 or C, or in .S12); "
+                          "give it with -m sc7|sc7int|sc8|sc12");
+            ++failures;
+            continue;
+        }
+        char bitmap[FILE_NAME_BYTES];
+        if (options.output != nullptr) {
+            std::snprintf(bitmap, sizeof bitmap, "%s", options.output);
+        } else if (!BitmapNameInDirectory(bitmap, sizeof bitmap, options.directory, screen)) {
+            TellAboutFile(messages, screen, "the bitmap's name in %s would be too long", options.directory);
+            ++failures;
+            continue;
+        }
+        ConvertResult result = ConvertOne(RequestFor(options, static_cast<ScreenMode>(mode), screen, bitmap),
+                                          terminal, messages);
+        if (result == CONVERT_CANCELLED) return EXIT_INTERRUPTED;
+        if (result == CONVERT_FAILED) ++failures;
+    }
+    return failures == 0 ? EXIT_CONVERTED : EXIT_SOME_FAILED;
+}

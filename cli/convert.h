@@ -1,0 +1,28 @@
+// One conversion of pixador-convert: a screen (two in SC7INT) into one .BMP, with
+// the same loading, short-data rule and emission as the window's Convert command.
+#pragma once
+
+#include <cstdio>
+
+#include "core/bitmap.h"
+#include "core/screen.h"
+
+struct ConvertRequest {
+    ScreenMode mode;
+    const char* screen1;
+    const char* screen2;  // the second screen of an SC7INT pair, else unused
+    const char* palette;  // the .PL7 to use in SC7/SC7INT; nullptr: the one beside screen1
+    const char* bitmap;   // the .BMP to write
+    bool force;           // convert short data (the window's "Yes" to its question)
+    bool overwrite;       // replace an existing bitmap (likewise)
+};
+
+enum ConvertResult {
+    CONVERT_DONE,
+    CONVERT_FAILED,     // told on `messages`; nothing was written
+    CONVERT_CANCELLED,  // the user interrupted; nothing was written
+};
+
+// Converts, writing the bitmap whole or not at all, and tells every failure on
+// `messages`. Everything it opened or allocated is released on every outcome.
+ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const ProgressSink* progress, FILE* messages);

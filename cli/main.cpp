@@ -1,0 +1,26 @@
+// pixador-convert: MSX2 screen dumps to .BMP files from the command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/batch.h"
+#include "cli/interrupt.h"
+#include "cli/options.h"
+
+int main(int argc, char** argv) {
+    CliOptions options;
+    std::string problem;
+    if (!ParseCommandLine(argc, argv, &options, &problem)) {
+        std::fprintf(stderr, "pixador-convert: %s\n%s", problem.c_str(), kUsageLine);
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(kHelpText, stdout);
+        return EXIT_CONVERTED;
+    }
+    CatchInterrupt();
+    // The bar is for a person watching; redirected output gets only the messages.
+    FILE* terminal = !options.quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
+    return ConvertAll(options, terminal, stderr);
+}

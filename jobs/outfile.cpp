@@ -60,15 +60,12 @@ int CommitOutputFile(OutputFile* output) {
     output->handle = HFILE_ERROR;
     if (closed == HFILE_ERROR) {
         output->error = errno != 0 ? errno : EIO;
-        std::remove(output->temporaryName);
-        return 0;
-    }
-    if (std::rename(output->temporaryName, output->targetName) != 0) {
+    } else if (std::rename(output->temporaryName, output->targetName) != 0) {
         output->error = errno;
-        std::remove(output->temporaryName);
-        return 0;
     }
-    return 1;
+    if (output->error != 0) std::remove(output->temporaryName);
+    output->temporaryName[0] = '\0';
+    return output->error == 0;
 }
 
 void AbandonOutputFile(OutputFile* output) {

@@ -1,0 +1,18 @@
+// The View job: one screen file decoded into the view image that the window paints.
+#pragma once
+
+#include "win16/win16.h"
+
+// Views appState.chosenFile: a fresh view image, the job, then the title.
+void ViewRequest(HWND mainWindow);
+
+// The job itself; returns 1 when the view image holds the complete picture.
+int LoadScreenForView(HWND mainWindow);
+
+// The screen mode a file name stands for by its last character (7, 8 or C, exactly),
+// or -1 when it names no screen file the window can show.
+int ViewModeFromName(LPCSTR name);
+
+// "PIXADOR - " and the name into `title` (of `titleBytes`); a name too long for it
+// keeps its end, so that the file's own name stays readable.
+void ViewTitle(LPSTR title, int titleBytes, LPCSTR name);

@@ -1,0 +1,17 @@
+// The process-wide state and the message boxes of the string table.
+#include "ui/appstate.h"
+
+#include <cstring>
+
+AppState appState;
+
+void ResetAppState(void) {
+    std::memset(&appState, 0, sizeof appState);
+    appState.screenMode = SC7;
+}
+
+int ShowStringMessage(HWND owner, UINT id, UINT style) {
+    char text[MESSAGE_TEXT_BYTES];
+    if (LoadString(appState.instance, id, text, sizeof text) == 0) text[0] = '\0';
+    return MessageBox(owner, text, APP_CAPTION, style);
+}

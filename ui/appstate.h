@@ -1,0 +1,41 @@
+// The program's process-wide state: one value each, shared by the window, the
+// dialogs and the two jobs.
+#pragma once
+
+#include "core/screen.h"
+#include "jobs/filename.h"
+#include "win16/win16.h"
+
+struct AppState {
+    HINSTANCE instance;
+    HWND mainWindow;
+    ScreenMode screenMode;  // SC7 at start; set by the Convert dialog and by View
+    char screenFile1[FILE_NAME_BYTES];
+    char screenFile2[FILE_NAME_BYTES];
+    char bitmapFile[FILE_NAME_BYTES];
+    char chosenFile[FILE_NAME_BYTES];  // from the Open dialog or a drop
+    HWND progressDialog;
+    FARPROC progressProc;
+    BOOL cancelRequested;
+    HGLOBAL viewImage;  // VIEW_IMAGE_BYTES, from one View to the next
+    BOOL imageReady;    // the view image holds a complete picture
+    HPALETTE viewPalette;
+    int clientWidth;
+    int clientHeight;
+    int scrollMax[2];  // index 0 the horizontal bar, 1 the vertical
+    int scrollPos[2];
+};
+
+extern AppState appState;
+
+// Back to the values the program starts with (nothing persists between runs).
+void ResetAppState(void);
+
+// The caption of every message box of the program.
+#define APP_CAPTION "PIXADOR"
+
+// Room for any message of the string table in UTF-8, Japanese included.
+#define MESSAGE_TEXT_BYTES 512
+
+// Shows string `id` in a message box owned by `owner`; returns the button pressed.
+int ShowStringMessage(HWND owner, UINT id, UINT style);

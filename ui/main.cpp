@@ -1,0 +1,129 @@
+// WinMain, the main window's class and MAINWNDPROC, which hands each message on.
+#include "ui/main.h"
+
+#include "jobs/convert.h"
+#include "jobs/view.h"
+#include "res/resource.h"
+#include "ui/about.h"
+#include "ui/appstate.h"
+#include "ui/convdlg.h"
+#include "ui/display.h"
+
+namespace {
+
+// Runs a modal dialog of the resources with its procedure; returns its result.
+int RunDialog(HWND owner, LPCSTR templateName, FARPROC procedure) {
+    FARPROC instanceProc = MakeProcInstance(procedure, appState.instance);
+    int result = DialogBox(appState.instance, templateName, owner, (DLGPROC)instanceProc);
+    FreeProcInstance(instanceProc);
+    return result;
+}
+
+void OnCommand(HWND window, WPARAM command) {
+    switch (command) {
+        case IDM_CONVERT:
+            if (RunDialog(window, "OpenBox", (FARPROC)OPENBOX) > 0) ConvertScreenFiles(window);
+            break;
+        case IDM_VIEW:
+            if (ChooseFileName(window, 5)) ViewRequest(window);
+            break;
+        case IDM_EXIT:
+            DestroyWindow(window);
+            break;
+        case IDM_FITWINDOW:
+            FitWindow();
+            break;
+        case IDM_HELPINDEX:
+            WinHelp(window, HELP_FILE_NAME, HELP_INDEX, 0);
+            break;
+        case IDM_ABOUT:
+            RunDialog(window, "AboutBox", (FARPROC)ABOUT);
+            break;
+    }
+}
+
+// Only the first of the dropped names is viewed.
+void OnDropFiles(HWND window, HDROP drop) {
+    UINT length = DragQueryFile(drop, 0, appState.chosenFile, sizeof appState.chosenFile);
+    DragFinish(drop);
+    if (length > 0) ViewRequest(window);
+}
+
+void OnDestroy(void) {
+    if (appState.viewPalette != 0) DeleteObject(appState.viewPalette);
+    appState.viewPalette = 0;
+    if (appState.viewImage != 0) GlobalFree(appState.viewImage);
+    appState.viewImage = 0;
+    appState.imageReady = FALSE;
+    PostQuitMessage(0);
+}
+
+LRESULT OnPaint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!appState.imageReady) return DefWindowProc(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    PaintImage(dc);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+}  // namespace
+
+BOOL RegisterMainClass(HINSTANCE instance) {
+    WNDCLASS windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MAINWNDPROC;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIcon(instance, "PIXADOR");
+    windowClass.hCursor = LoadCursor(0, IDC_ARROW);
+    windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    windowClass.lpszMenuName = MAIN_MENU_NAME;
+    windowClass.lpszClassName = MAIN_CLASS_NAME;
+    return RegisterClass(&windowClass) != 0;
+}
+
+BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
+    appState.instance = instance;
+    int frame = GetSystemMetrics(SM_CXFRAME);
+    appState.mainWindow = CreateWindow(MAIN_CLASS_NAME, APP_CAPTION, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, 512 + 2 * frame,
+                                       424 + 2 * frame + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU),
+                                       0, 0, instance, nullptr);
+    if (appState.mainWindow == 0) return FALSE;
+    DragAcceptFiles(appState.mainWindow, TRUE);
+    ShowWindow(appState.mainWindow, showCommand);
+    UpdateWindow(appState.mainWindow);
+    return TRUE;
+}
+
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR, int showCommand) {
+    if (previousInstance == 0 && !RegisterMainClass(instance)) return 0;
+    if (!CreateMainWindow(instance, showCommand)) return 0;
+    MSG message;
+    while (GetMessage(&message, 0, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+    return message.wParam;
+}
+
+LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: ResetScroll(window, FALSE); return 0;
+        case WM_DESTROY: OnDestroy(); return 0;
+        case WM_SIZE: OnSize(window, LOWORD(lParam), HIWORD(lParam)); return 0;
+        case WM_PAINT: return OnPaint(window, message, wParam, lParam);
+        case WM_KEYDOWN: KeyToScroll(window, wParam); return 0;
+        case WM_COMMAND: OnCommand(window, wParam); return 0;
+        case WM_HSCROLL: ScrollImage(window, wParam, LOWORD(lParam), SB_HORZ); return 0;
+        case WM_VSCROLL: ScrollImage(window, wParam, LOWORD(lParam), SB_VERT); return 0;
+        case WM_DROPFILES: OnDropFiles(window, (HDROP)wParam); return 0;
+        case WM_QUERYNEWPALETTE: InvalidateRect(window, nullptr, TRUE); return 0;
+        case WM_PALETTECHANGED:
+            if ((HWND)wParam != window) InvalidateRect(window, nullptr, TRUE);
+            return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}

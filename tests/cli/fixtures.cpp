@@ -1,0 +1,133 @@
+// Scratch directories, generated dumps and runs of the converter binary.
+#include "tests/cli/fixtures.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace cli_test {
+
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/pixador-cli-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = buffer.data();
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    // A test may have taken write permission away; give it back so removal works.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+        if (entry.is_directory(ignored)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Bytes ScreenBytes(size_t length, const std::function<uint8_t(size_t)>& at) {
+    Bytes bytes(length);
+    for (size_t k = 0; k < length; ++k) bytes[k] = at(k);
+    return bytes;
+}
+
+Bytes LinesOf(size_t length, const std::function<uint8_t(int)>& line) {
+    return ScreenBytes(length, [&](size_t k) -> uint8_t { return k < 212 * 256 ? line(static_cast<int>(k / 256)) : 0; });
+}
+
+Bytes NoiseBytes(size_t length, uint32_t seed) {
+    uint32_t state = seed * 2654435761u + 12345u;
+    return ScreenBytes(length, [&](size_t) {
+        // xorshift32: cheap, and every byte value occurs
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<uint8_t>(state >> 24);
+    });
+}
+
+void WriteScreenFile(const std::string& name, const Bytes& data, uint16_t endAddress) {
+    Bytes file = {0xFE, 0x00, 0x00, static_cast<uint8_t>(endAddress), static_cast<uint8_t>(endAddress >> 8), 0x00, 0x00};
+    file.insert(file.end(), data.begin(), data.end());
+    WriteBytes(name, file);
+}
+
+void WriteBytes(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write fixture " + name);
+}
+
+Bytes ReadBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& name) {
+    struct stat status {};
+    return ::lstat(name.c_str(), &status) == 0;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return names;
+    while (dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+std::string Quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadText(const std::string& name) {
+    Bytes bytes = ReadBytes(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+RunResult RunConverter(const std::vector<std::string>& arguments) {
+    ScratchDirectory captured;
+    std::string command = Quoted(PIXADOR_CONVERT);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " >" + Quoted(captured.Path("stdout")) + " 2>" + Quoted(captured.Path("stderr")) + " </dev/null";
+    int raw = std::system(command.c_str());
+    RunResult result;
+    result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.errors = ReadText(captured.Path("stderr"));
+    result.output = ReadText(captured.Path("stdout"));
+    return result;
+}
+
+uint32_t Dword(const Bytes& bytes, size_t offset) {
+    return static_cast<uint32_t>(bytes.at(offset)) | static_cast<uint32_t>(bytes.at(offset + 1)) << 8 |
+           static_cast<uint32_t>(bytes.at(offset + 2)) << 16 | static_cast<uint32_t>(bytes.at(offset + 3)) << 24;
+}
+
+uint16_t Word(const Bytes& bytes, size_t offset) {
+    return static_cast<uint16_t>(bytes.at(offset) | bytes.at(offset + 1) << 8);
+}
+
+}  // namespace cli_test

@@ -1,0 +1,56 @@
+// Fixtures for the converter's tests: a scratch directory, screen dumps built from
+// bytes, and runs of the built pixador-convert with its exit status and messages.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cli_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh directory under the system's temporary one, removed with all it holds.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// `length` bytes of screen data (what follows the 7-byte header), byte k = at(k).
+Bytes ScreenBytes(size_t length, const std::function<uint8_t(size_t)>& at);
+// Every MSX line n of the image (0x0000-0xD3FF) filled with line(n); the rest, up to
+// `length`, zero.
+Bytes LinesOf(size_t length, const std::function<uint8_t(int)>& line);
+// Deterministic noise, different for each seed.
+Bytes NoiseBytes(size_t length, uint32_t seed);
+
+// A BSAVE dump: 0xFE, start 0x0000, end, exec 0x0000 (little-endian words), then `data`.
+void WriteScreenFile(const std::string& name, const Bytes& data, uint16_t endAddress = 0xFA9F);
+void WriteBytes(const std::string& name, const Bytes& bytes);
+Bytes ReadBytes(const std::string& name);
+bool Exists(const std::string& name);
+// Every entry of a directory, hidden ones included, sorted.
+std::vector<std::string> DirectoryEntries(const std::string& directory);
+
+struct RunResult {
+    int status;          // the exit status, or -1 when the program did not exit normally
+    std::string errors;  // what it wrote to stderr
+    std::string output;  // what it wrote to stdout
+};
+// Runs build/pixador-convert with `arguments` (each passed as one word).
+RunResult RunConverter(const std::vector<std::string>& arguments);
+
+// Little-endian reads from a bitmap.
+uint32_t Dword(const Bytes& bytes, size_t offset);
+uint16_t Word(const Bytes& bytes, size_t offset);
+
+}  // namespace cli_test

@@ -1,0 +1,123 @@
+// The command line: what is accepted, what is a usage error (status 2 with a
+// usage line), and --help.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "tests/cli/fixtures.h"
+
+namespace cli_test {
+namespace {
+
+struct Parsed {
+    std::shared_ptr<std::vector<std::string>> words;  // what the options point into
+    int ok;
+    CliOptions options;
+    std::string problem;
+};
+
+Parsed Parse(std::vector<std::string> words) {
+    Parsed parsed;
+    parsed.words = std::make_shared<std::vector<std::string>>(std::move(words));
+    parsed.words->insert(parsed.words->begin(), "pixador-convert");
+    std::vector<char*> argv;
+    for (std::string& word : *parsed.words) argv.push_back(word.data());
+    parsed.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &parsed.options, &parsed.problem);
+    return parsed;
+}
+
+struct UsageCase {
+    std::vector<std::string> words;
+    const char* problemContains;
+};
+
+class UsageError : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageError, IsRefusedWithAReason) {
+    Parsed parsed = Parse(GetParam().words);
+    EXPECT_EQ(parsed.ok, 0);
+    EXPECT_NE(parsed.problem.find(GetParam().problemContains), std::string::npos) << parsed.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageError,
+    ::testing::Values(UsageCase{{}, "no SCREEN"}, UsageCase{{"A.SC7"}, "-o BITMAP or -d DIR"},
+                      UsageCase{{"A.SC7", "-o", "A.BMP", "-d", "out"}, "not both"},
+                      UsageCase{{"-m", "sc7int", "A.SC7", "-o", "A.BMP"}, "exactly two screens"},
+                      UsageCase{{"-m", "sc7int", "A.SC7", "B.SC7", "C.SC7", "-o", "A.BMP"}, "exactly two screens"},
+                      UsageCase{{"-m", "sc7int", "A.SC7", "B.SC7", "-d", "out"}, "not -d"},
+                      UsageCase{{"A.SC7", "B.SC7", "-o", "A.BMP"}, "-m sc7int"},
+                      UsageCase{{"A.SC8", "B.SC8", "C.SC8", "-o", "A.BMP"}, "-d DIR"},
+                      UsageCase{{"-m", "sc9", "A.SC7", "-o", "A.BMP"}, "unknown mode"},
+                      UsageCase{{"--mode"}, "needs a value"}, UsageCase{{"A.SC7", "-o"}, "needs a value"},
+                      UsageCase{{"-x", "A.SC7", "-o", "A.BMP"}, "unknown option -x"},
+                      UsageCase{{"--colour", "A.SC7", "-o", "A.BMP"}, "unknown option --colour"},
+                      UsageCase{{"--force=yes", "A.SC7", "-o", "A.BMP"}, "takes no value"}));
+
+TEST(Options, EveryOptionInEverySpelling) {
+    Parsed longForm = Parse({"--mode", "sc8", "--palette=P.PL7", "--force", "--overwrite", "--quiet", "A.X", "--output",
+                             "A.BMP"});
+    ASSERT_EQ(longForm.ok, 1) << longForm.problem;
+    EXPECT_EQ(longForm.options.mode, SC8);
+    EXPECT_STREQ(longForm.options.palette, "P.PL7");
+    EXPECT_TRUE(longForm.options.force && longForm.options.overwrite && longForm.options.quiet);
+    EXPECT_STREQ(longForm.options.output, "A.BMP");
+    ASSERT_EQ(longForm.options.screens.size(), 1u);
+    EXPECT_STREQ(longForm.options.screens[0], "A.X");
+
+    Parsed shortForm = Parse({"-fyq", "-msc12", "-p", "P.PL7", "-dout", "A.SCC", "B.SCC", "--", "-odd.SCC"});
+    ASSERT_EQ(shortForm.ok, 1) << shortForm.problem;
+    EXPECT_EQ(shortForm.options.mode, SC12);
+    EXPECT_TRUE(shortForm.options.force && shortForm.options.overwrite && shortForm.options.quiet);
+    EXPECT_STREQ(shortForm.options.directory, "out");
+    EXPECT_EQ(shortForm.options.output, nullptr);
+    ASSERT_EQ(shortForm.options.screens.size(), 3u);
+    EXPECT_STREQ(shortForm.options.screens[2], "-odd.SCC");
+
+    Parsed defaults = Parse({"A.SC7", "-o", "A.BMP"});
+    ASSERT_EQ(defaults.ok, 1);
+    EXPECT_EQ(defaults.options.mode, MODE_FROM_NAME);
+    EXPECT_FALSE(defaults.options.force || defaults.options.overwrite || defaults.options.quiet);
+    EXPECT_EQ(defaults.options.palette, nullptr);
+}
+
+TEST(Options, InterlacedPairWithOutput) {
+    Parsed parsed = Parse({"-m", "sc7int", "A.SC7", "B.SC7", "-o", "AB.BMP"});
+    ASSERT_EQ(parsed.ok, 1) << parsed.problem;
+    EXPECT_EQ(parsed.options.mode, SC7INT);
+    EXPECT_EQ(parsed.options.screens.size(), 2u);
+}
+
+TEST(OptionsRun, UsageErrorsExitWith2AndAUsageLineAndWriteNothing) {
+    ScratchDirectory dir;
+    WriteScreenFile(dir.Path("A.SC7"), NoiseBytes(64160, 1));
+    const std::vector<std::vector<std::string>> commands = {
+        {},
+        {dir.Path("A.SC7")},
+        {"-m", "sc7int", dir.Path("A.SC7"), "-o", dir.Path("A.BMP")},
+        {"-m", "sc7", dir.Path("A.SC7"), dir.Path("A.SC7"), "-o", dir.Path("A.BMP")},
+        {"--bogus", dir.Path("A.SC7"), "-o", dir.Path("A.BMP")},
+    };
+    for (const auto& command : commands) {
+        RunResult run = RunConverter(command);
+        EXPECT_EQ(run.status, 2) << run.errors;
+        EXPECT_NE(run.errors.find("usage: pixador-convert"), std::string::npos) << run.errors;
+        EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"A.SC7"});
+    }
+}
+
+TEST(OptionsRun, HelpGoesToStdoutWithStatus0) {
+    RunResult run = RunConverter({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    for (const char* documented : {"-m, --mode", "-p, --palette", "-f, --force", "-y, --overwrite", "-q, --quiet",
+                                   "-d, --directory", "-o, --output", "sc7int", "Exit status"}) {
+        EXPECT_NE(run.output.find(documented), std::string::npos) << documented;
+    }
+}
+
+}  // namespace
+}  // namespace cli_test

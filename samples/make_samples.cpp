@@ -1,0 +1,58 @@
+// make-samples: writes the bundled sample screen dumps into a directory.
+//   make-samples DIR
+#include <cstdio>
+#include <string>
+
+#include "samples/pictures.h"
+
+namespace {
+
+// A BSAVE dump: identification byte 0xFE, then start, end and execution addresses
+// as little-endian words, then the bytes from the start address on.
+bool WriteDump(const std::string& name, const VideoMemory& memory) {
+    unsigned end = static_cast<unsigned>(memory.size() - 1);
+    const unsigned char header[7] = {0xFE, 0x00, 0x00, static_cast<unsigned char>(end & 0xFF),
+                                     static_cast<unsigned char>(end >> 8), 0x00, 0x00};
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
+                   std::fwrite(memory.data(), 1, memory.size(), file) == memory.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool WriteRaw(const std::string& name, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-samples DIR\n");
+        return 2;
+    }
+    std::string dir = std::string(argv[1]) + "/";
+    const struct {
+        const char* name;
+        bool written;
+    } files[] = {
+        {"BARS.SC8", WriteDump(dir + "BARS.SC8", ColourBarsSc8())},
+        {"GRADIENT.SC7", WriteDump(dir + "GRADIENT.SC7", GradientSc7())},
+        {"CARD.SCC", WriteDump(dir + "CARD.SCC", TestCardSc12())},
+        {"SUNSET.SC7", WriteDump(dir + "SUNSET.SC7", SunsetSc7())},
+        {"SUNSET.PL7", WriteRaw(dir + "SUNSET.PL7", SunsetPalette())},
+        {"LACE.S07", WriteDump(dir + "LACE.S07", InterlacedRingsSc7(0))},
+        {"LACE.S17", WriteDump(dir + "LACE.S17", InterlacedRingsSc7(1))},
+    };
+    int status = 0;
+    for (const auto& file : files) {
+        if (!file.written) {
+            std::fprintf(stderr, "make-samples: %s%s: cannot write it\n", dir.c_str(), file.name);
+            status = 1;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,155 @@
+// Drawing the sample pictures pixel by pixel into MSX video-memory layouts.
+#include "samples/pictures.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kLines = 212;
+constexpr int kLineBytes = 256;
+constexpr size_t kImageBytes = kLines * kLineBytes;  // 0x0000-0xD3FF
+constexpr size_t kSc7Bytes = 0xFAA0;                 // up to and including 0xFA9F
+constexpr size_t kPaletteTable = 0xFA80;
+
+// A palette entry from levels 0-7: byte 0 = 0RRR0BBB, byte 1 = 00000GGG.
+void PutEntry(uint8_t* at, int red, int green, int blue) {
+    at[0] = static_cast<uint8_t>(red << 4 | blue);
+    at[1] = static_cast<uint8_t>(green);
+}
+
+// SCREEN 7: two pixels a byte, the left one in the high nibble.
+void PutSc7Pixel(VideoMemory& memory, int x, int line, int colour) {
+    uint8_t& byte = memory[static_cast<size_t>(line) * kLineBytes + x / 2];
+    byte = x % 2 == 0 ? static_cast<uint8_t>((byte & 0x0F) | colour << 4) : static_cast<uint8_t>((byte & 0xF0) | colour);
+}
+
+// SCREEN 8 pixel: GGGRRRBB.
+uint8_t Sc8Colour(int red, int green, int blue) { return static_cast<uint8_t>(green << 5 | red << 2 | blue); }
+
+// One SCREEN 12 group: four luminances (0-31) sharing J and K (-32..31). Each
+// byte is YYYYYccc; K's low and high 3 bits go into bytes 0 and 1, J's into 2 and 3.
+void PutYjkGroup(VideoMemory& memory, int group, int line, const int y[4], int j, int k) {
+    uint8_t* at = &memory[static_cast<size_t>(line) * kLineBytes + 4 * group];
+    int low[4] = {k & 7, (k >> 3) & 7, j & 7, (j >> 3) & 7};
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(y[i] << 3 | low[i]);
+}
+
+}  // namespace
+
+VideoMemory ColourBarsSc8() {
+    VideoMemory memory(kImageBytes);
+    // white, yellow, cyan, green, magenta, red, blue, black as (red, green, blue)
+    const int bars[8][3] = {{7, 7, 3}, {7, 7, 0}, {0, 7, 3}, {0, 7, 0}, {7, 0, 3}, {7, 0, 0}, {0, 0, 3}, {0, 0, 0}};
+    for (int line = 0; line < kLines; ++line) {
+        for (int x = 0; x < 256; ++x) {
+            uint8_t colour;
+            if (line < 150) {
+                const int* bar = bars[x / 32];
+                colour = Sc8Colour(bar[0], bar[1], bar[2]);
+            } else if (line < 180) {
+                colour = static_cast<uint8_t>(x);  // every one of the 256 colours, in index order
+            } else {
+                int level = x / 32;  // a grey scale in the 8 levels red and green share
+                colour = Sc8Colour(level, level, (level * 36 + 42) / 84);  // blue has 4 levels of 84
+            }
+            memory[static_cast<size_t>(line) * kLineBytes + x] = colour;
+        }
+    }
+    return memory;
+}
+
+VideoMemory GradientSc7() {
+    VideoMemory memory(kSc7Bytes);
+    // 16 colours from deep blue through violet to warm white.
+    for (int i = 0; i < 16; ++i) {
+        PutEntry(&memory[kPaletteTable + 2 * i], i / 2, i >= 8 ? (i - 8) : 0, 7 - (i >= 12 ? (i - 12) : 0));
+    }
+    for (int line = 0; line < kLines; ++line) {
+        for (int x = 0; x < 512; ++x) {
+            // A diagonal ramp: the colour grows to the right and downwards.
+            int colour = (x + 2 * line) * 16 / (512 + 2 * kLines);
+            PutSc7Pixel(memory, x, line, colour);
+        }
+    }
+    return memory;
+}
+
+VideoMemory TestCardSc12() {
+    VideoMemory memory(kImageBytes);
+    for (int line = 0; line < kLines; ++line) {
+        for (int group = 0; group < 64; ++group) {
+            int y[4];
+            int j = 0, k = 0;
+            if (line < 120) {
+                // The chroma plane at a middle luminance: K across, J down.
+                for (int& each : y) each = 16;
+                k = group - 32;
+                j = line * 64 / 120 - 32;
+            } else if (line < 160) {
+                // A luminance ramp without chroma, one step every pixel pair.
+                for (int i = 0; i < 4; ++i) y[i] = (4 * group + i) / 8;
+            } else {
+                // Six colour patches at rising luminance.
+                const int patch[6][2] = {{20, 0}, {-20, 0}, {0, 20}, {0, -20}, {15, 15}, {-15, -15}};
+                const int* p = patch[group * 6 / 64];
+                for (int i = 0; i < 4; ++i) y[i] = 8 + (line - 160) * 16 / 52;
+                j = p[0];
+                k = p[1];
+            }
+            PutYjkGroup(memory, group, line, y, j, k);
+        }
+    }
+    return memory;
+}
+
+VideoMemory SunsetSc7() {
+    VideoMemory memory(kSc7Bytes);
+    // The dump's own palette is a plain grey ramp; SUNSET.PL7 gives the real colours.
+    for (int i = 0; i < 16; ++i) PutEntry(&memory[kPaletteTable + 2 * i], i / 2, i / 2, i / 2);
+    const int horizon = 130;
+    for (int line = 0; line < kLines; ++line) {
+        for (int x = 0; x < 512; ++x) {
+            int colour;
+            // The sun: an ellipse (pixels are half as wide as tall) touching the horizon.
+            double dx = (x - 256) / 2.0, dy = line - 105.0;
+            bool sun = dx * dx + dy * dy < 30.0 * 30.0;
+            if (line < horizon) {
+                colour = sun ? 8 : line * 8 / horizon;  // sky bands 0-7, dark to bright
+            } else {
+                // Sea bands 9-12, with the sun's reflection as broken stripes.
+                colour = 9 + (line - horizon) * 4 / (kLines - horizon);
+                bool stripe = (line - horizon) % 6 < 2 && std::abs(x - 256) < 70 - (line - horizon) / 2 &&
+                              ((x / 8 + line) % 3 != 0);
+                if (stripe) colour = 13;
+            }
+            PutSc7Pixel(memory, x, line, colour);
+        }
+    }
+    return memory;
+}
+
+std::vector<uint8_t> SunsetPalette() {
+    std::vector<uint8_t> palette(32);
+    // (red, green, blue) levels: night blue to orange sky, the sun, four seas, glitter
+    const int colours[16][3] = {{1, 0, 3}, {2, 0, 3}, {3, 1, 3}, {4, 1, 3}, {5, 2, 2}, {6, 2, 2},
+                                {7, 3, 1}, {7, 4, 1}, {7, 7, 2}, {1, 1, 4}, {1, 1, 3}, {0, 1, 3},
+                                {0, 0, 2}, {7, 6, 3}, {7, 7, 7}, {0, 0, 0}};
+    for (int i = 0; i < 16; ++i) PutEntry(&palette[2 * i], colours[i][0], colours[i][1], colours[i][2]);
+    return palette;
+}
+
+VideoMemory InterlacedRingsSc7(int field) {
+    VideoMemory memory(kSc7Bytes);
+    for (int i = 0; i < 16; ++i) PutEntry(&memory[kPaletteTable + 2 * i], i / 2, (15 - i) / 2, 7 - i / 4);
+    for (int line = 0; line < kLines; ++line) {
+        // Image row 2n comes from the first field, 2n + 1 from the second: the
+        // rings are drawn at the full 424-row resolution and split between them.
+        int row = 2 * line + field;
+        for (int x = 0; x < 512; ++x) {
+            double dx = x - 256.0, dy = row - 212.0;
+            int ring = static_cast<int>(std::sqrt(dx * dx + dy * dy) / 12.0);
+            PutSc7Pixel(memory, x, line, ring % 16);
+        }
+    }
+    return memory;
+}

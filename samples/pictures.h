@@ -1,0 +1,18 @@
+// The bundled sample pictures, drawn as MSX video memory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+using VideoMemory = std::vector<uint8_t>;
+
+// Data of a dump from address 0: 54,272 bytes for SCREEN 8 and 12 (0x0000-0xD3FF),
+// 64,160 for SCREEN 7 (0x0000-0xFA9F, with the palette table at 0xFA80).
+VideoMemory ColourBarsSc8();
+VideoMemory GradientSc7();
+VideoMemory TestCardSc12();
+VideoMemory SunsetSc7();
+// The 32-byte .PL7 of the sunset: its colours are not those saved in the dump.
+std::vector<uint8_t> SunsetPalette();
+// An interlaced pair: `field` 0 holds the even image rows, 1 the odd ones.
+VideoMemory InterlacedRingsSc7(int field);

@@ -44,7 +44,9 @@ struct DialogTemplate {
 };
 
 struct MenuItemTemplate {
-    WORD flags = 0;  // MF_POPUP, MF_SEPARATOR, MF_GRAYED, ...
+    // As in the template (MF_POPUP, MF_GRAYED, ...), without MF_END, which only
+    // shapes the template; a separator (no id, no text) gets MF_SEPARATOR.
+    WORD flags = 0;
     WORD id = 0;     // command id; 0 for popups and separators
     std::string text;
     std::vector<MenuItemTemplate> children;  // the items of a popup
@@ -66,7 +68,8 @@ struct IconImage {
 struct VersionInfo {
     DWORD fileVersionMS = 0, fileVersionLS = 0;
     DWORD productVersionMS = 0, productVersionLS = 0;
-    DWORD fileFlags = 0, fileOS = 0;
+    DWORD fileFlagsMask = 0, fileFlags = 0, fileOS = 0;
+    DWORD fileType = 0, fileSubtype = 0;
     std::string stringTableKey;  // e.g. "041103A4"
     std::vector<std::pair<std::string, std::string>> strings;  // in the block's order
     std::vector<std::pair<WORD, WORD>> translations;            // language, code page
@@ -76,8 +79,14 @@ struct VersionInfo {
 // the resources left empty, when the image is not a well-formed .res.
 bool LoadResourceImage(const void* bytes, size_t size);
 
-// The program's own compiled resources, built into the program.
+// The program's own compiled resources, built into the program. Defined in the
+// library pixador_resources (generated from res/pixador.rc), not in win16.
 bool LoadProgramResources();
+
+// The path of the document shown for a help file the program names, e.g.
+// "PIXADOR.HLP" -> ".../help/pixador.html" (beside the running program, else in
+// the build folder); empty when there is none. Also in pixador_resources.
+std::string FindHelpDocument(std::string_view helpFile);
 
 // Lookups into the loaded resources; nullptr / empty when there is no such resource.
 const std::string* FindString(WORD id);
@@ -87,7 +96,7 @@ const IconImage* FindIcon(const ResourceName& name);  // the group's largest ima
 const VersionInfo* FindVersion();
 
 // Makes a ResourceName from the LPCSTR the API is given: MAKEINTRESOURCE numbers
-// (pointer values below 0x10000) or a string.
+// (pointer values below 0x10000), "#123" for number 123, or a string.
 ResourceName ResourceNameFromApi(LPCSTR name);
 
 }  // namespace win16

@@ -1,0 +1,57 @@
+// Where the help document is: WinHelp's "PIXADOR.HLP" maps to help/pixador.html.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "win16/resources.h"
+
+#ifndef PIXADOR_BUILD_HELP_DIR
+#define PIXADOR_BUILD_HELP_DIR ""
+#endif
+
+namespace win16 {
+
+namespace {
+
+// "C:\\HELP\\PIXADOR.HLP" -> "pixador.html": the help file's own name, lower
+// case, with the extension .html in place of .HLP (or of none).
+std::string DocumentFileName(std::string_view helpFile) {
+    size_t slash = helpFile.find_last_of("/\\:");
+    std::string_view name = slash == std::string_view::npos ? helpFile : helpFile.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) name = name.substr(0, dot);
+    std::string result(name);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result.empty() ? std::string() : result + ".html";
+}
+
+bool IsDocument(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string FindHelpDocument(std::string_view helpFile) {
+    std::string fileName = DocumentFileName(helpFile);
+    if (fileName.empty()) return {};
+    // Beside the running program first, so that an installed copy finds its own
+    // help; then the build folder's copy, for programs run from elsewhere in it.
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::filesystem::path beside = program.parent_path() / "help" / fileName;
+        if (IsDocument(beside)) return beside.string();
+    }
+    std::string_view buildDir = PIXADOR_BUILD_HELP_DIR;
+    if (!buildDir.empty()) {
+        std::filesystem::path built = std::filesystem::path(buildDir) / fileName;
+        if (IsDocument(built)) return built.string();
+    }
+    return {};
+}
+
+}  // namespace win16

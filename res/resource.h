@@ -1,0 +1,41 @@
+/* Resource ids shared by pixador.rc and the program's C++ code, grouped by kind.
+   Plain #defines only: windres's preprocessor reads this file too. */
+#ifndef PIXADOR_RES_RESOURCE_H
+#define PIXADOR_RES_RESOURCE_H
+
+/* Menu commands (WM_COMMAND wParam), 101-106 */
+#define IDM_CONVERT      101
+#define IDM_VIEW         102
+#define IDM_EXIT         103
+#define IDM_FITWINDOW    104
+#define IDM_HELPINDEX    105
+#define IDM_ABOUT        106
+
+/* Controls of OPENBOX, 101-110; radio button id = IDC_MODE_SC7 + screen mode */
+#define IDC_SCREENFILE   101
+#define IDC_SCREENFILE2  102
+#define IDC_BITMAPFILE   103
+#define IDC_BROWSE1      104
+#define IDC_BROWSE2      105
+#define IDC_BROWSE3      106
+#define IDC_MODE_SC7     107
+#define IDC_MODE_SC7INT  108
+#define IDC_MODE_SC8     109
+#define IDC_MODE_SC12    110
+
+/* Controls of CONVBOX: its own dialog, so 101 again */
+#define IDC_PERCENT      101
+
+/* Strings. Ids are chosen so that each group fills one 16-string block of the
+   string table: 16 the filter list, 32-36 the job messages, 48-50 OPENBOX. */
+#define IDS_FILTER       16
+#define IDS_NOFILE       32
+#define IDS_SHORTDATA    33
+#define IDS_NOMEMORY     34
+#define IDS_OVERWRITE    35
+#define IDS_CANNOTWRITE  36
+#define IDS_NEEDSCREEN   48
+#define IDS_NEEDSCREEN2  49
+#define IDS_NEEDBITMAP   50
+
+#endif

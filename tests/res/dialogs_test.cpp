@@ -1,0 +1,145 @@
+// The three dialog templates: every control's class, id, text, place, size and
+// the style bits the dialog procedures and the layer depend on.
+#include <string>
+#include <vector>
+
+#include "res/rcdefs.h"
+#include "res/resource.h"
+#include "tests/res/res_test_support.h"
+
+namespace {
+
+// Expected style bits of a control, beyond WS_CHILD | WS_VISIBLE, which all have.
+struct ItemCase {
+    const char* className;
+    int id;
+    const char* text;
+    short x, y, cx, cy;
+    DWORD kind;    // the low four bits: BS_*, SS_* (ES_LEFT for edits)
+    DWORD on;      // bits that must be set
+    DWORD off;     // bits that must be clear
+};
+
+struct DialogCase {
+    const char* name;      // as the program asks for it
+    const char* caption;
+    short x, y, cx, cy;
+    DWORD on, off;
+    std::vector<ItemCase> items;
+};
+
+constexpr DWORD kEditOn = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kPushOff = WS_DISABLED | WS_GROUP;
+// A plain, not automatic, radio button that is a tab stop and starts no group.
+constexpr DWORD kRadioOn = WS_TABSTOP;
+constexpr DWORD kRadioOff = WS_GROUP | WS_DISABLED;
+
+const std::vector<DialogCase> kDialogs = {
+    {"OpenBox", "Pixador", 35, 26, 196, 111,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_VISIBLE | DS_SETFONT,
+     {
+         {"STATIC", -1, "MSX &Screen file:", 10, 10, 70, 8, SS_LEFT, 0, WS_DISABLED},
+         {"EDIT", IDC_SCREENFILE, "", 10, 20, 70, 12, ES_LEFT, kEditOn, WS_DISABLED},
+         {"EDIT", IDC_SCREENFILE2, "", 10, 36, 70, 12, ES_LEFT, kEditOn | WS_DISABLED, 0},
+         {"STATIC", -1, "&Bitmap file:", 10, 56, 70, 8, SS_LEFT, 0, WS_DISABLED},
+         {"EDIT", IDC_BITMAPFILE, "", 10, 65, 70, 12, ES_LEFT, kEditOn, WS_DISABLED},
+         {"BUTTON", IDC_BROWSE1, "参照(&1)", 95, 19, 28, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+         {"BUTTON", IDC_BROWSE2, "参照(&2)", 95, 35, 28, 14, BS_PUSHBUTTON, WS_TABSTOP | WS_DISABLED, WS_GROUP},
+         {"BUTTON", IDC_BROWSE3, "参照(&3)", 95, 64, 28, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+         {"BUTTON", -1, "Screen Mode", 135, 12, 51, 74, BS_GROUPBOX, 0, WS_DISABLED},
+         {"BUTTON", IDC_MODE_SC7, "SC&7", 140, 25, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC7INT, "SC7&INT", 140, 40, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC8, "SC&8", 140, 55, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC12, "S&C12", 140, 70, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDOK, "OK", 10, 90, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+         {"BUTTON", IDCANCEL, "Cancel", 50, 90, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+     }},
+    {"ConvBox", "Pixador", 17, 19, 142, 58,
+     WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, WS_SYSMENU | DS_SETFONT,
+     {
+         {"STATIC", -1, "変換中です．．．", 1, 5, 140, 8, SS_CENTER, 0, WS_DISABLED},
+         {"STATIC", IDC_PERCENT, "", 1, 20, 140, 8, SS_CENTER, 0, WS_DISABLED},
+         {"BUTTON", IDCANCEL, "Cancel", 58, 37, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+     }},
+    {"AboutBox", "PIXADOR", 22, 17, 144, 125,
+     WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_VISIBLE | DS_SETFONT,
+     {
+         {"STATIC", -1, "Pixador", 0, 5, 144, 8, SS_CENTER, 0, WS_DISABLED},
+         {"STATIC", -1, "Version 1.30", 0, 15, 144, 8, SS_CENTER, 0, WS_DISABLED},
+         {"STATIC", -1, "pixador", 6, 8, 21, 20, SS_ICON, 0, WS_DISABLED},
+         {"STATIC", -1, "", 5, 56, 133, 1, SS_BLACKFRAME, 0, WS_DISABLED},
+         {"BUTTON", IDOK, "OK", 85, 108, 38, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+     }},
+};
+
+class DialogTemplates : public restest::ProgramResources {};
+
+TEST_F(DialogTemplates, MatchTheirLayouts) {
+    for (const DialogCase& d : kDialogs) {
+        SCOPED_TRACE(d.name);
+        const win16::DialogTemplate* dialog = win16::FindDialog(restest::Named(d.name));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->caption, d.caption);
+        EXPECT_EQ(dialog->x, d.x);
+        EXPECT_EQ(dialog->y, d.y);
+        EXPECT_EQ(dialog->cx, d.cx);
+        EXPECT_EQ(dialog->cy, d.cy);
+        EXPECT_EQ(dialog->style & d.on, d.on);
+        EXPECT_EQ(dialog->style & d.off, 0u);
+        // No font of its own: the system font.
+        EXPECT_FALSE(dialog->hasFont);
+        EXPECT_TRUE(dialog->menu.text.empty() && !dialog->menu.isNumber);
+        EXPECT_TRUE(dialog->windowClass.text.empty() && !dialog->windowClass.isNumber);
+        ASSERT_EQ(dialog->items.size(), d.items.size());
+        for (size_t i = 0; i < d.items.size(); ++i) {
+            const win16::DialogItemTemplate& item = dialog->items[i];
+            const ItemCase& expected = d.items[i];
+            SCOPED_TRACE(std::string("item ") + std::to_string(i) + " " + expected.text);
+            EXPECT_EQ(item.className, expected.className);
+            EXPECT_EQ(item.id, expected.id);
+            EXPECT_FALSE(item.text.isNumber);
+            EXPECT_EQ(item.text.text, expected.text);
+            EXPECT_EQ(item.x, expected.x);
+            EXPECT_EQ(item.y, expected.y);
+            EXPECT_EQ(item.cx, expected.cx);
+            EXPECT_EQ(item.cy, expected.cy);
+            EXPECT_EQ(item.style & (WS_CHILD | WS_VISIBLE), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+            EXPECT_EQ(item.style & 0x0F, expected.kind);
+            EXPECT_EQ(item.style & expected.on, expected.on);
+            EXPECT_EQ(item.style & expected.off, 0u);
+            EXPECT_EQ(item.exStyle, 0u);
+        }
+    }
+}
+
+// Enter must give IDOK through the layer's own rule, not through a default
+// button: no button of any template may be BS_DEFPUSHBUTTON, and the radio
+// buttons are the plain kind that OPENBOX checks itself.
+TEST_F(DialogTemplates, HaveNoDefaultPushButtonAndNoAutomaticRadioButton) {
+    for (const DialogCase& d : kDialogs) {
+        const win16::DialogTemplate* dialog = win16::FindDialog(restest::Named(d.name));
+        ASSERT_NE(dialog, nullptr);
+        for (const win16::DialogItemTemplate& item : dialog->items) {
+            if (item.className != "BUTTON") continue;
+            EXPECT_NE(item.style & 0x0F, static_cast<DWORD>(BS_DEFPUSHBUTTON)) << d.name << " " << item.id;
+            EXPECT_NE(item.style & 0x0F, static_cast<DWORD>(BS_AUTORADIOBUTTON)) << d.name << " " << item.id;
+        }
+    }
+}
+
+// OPENBOX finds radio button 107 + screen mode: the four ids must be consecutive.
+TEST(DialogIds, RadioButtonsFollowTheScreenModes) {
+    EXPECT_EQ(IDC_MODE_SC7INT, IDC_MODE_SC7 + 1);
+    EXPECT_EQ(IDC_MODE_SC8, IDC_MODE_SC7 + 2);
+    EXPECT_EQ(IDC_MODE_SC12, IDC_MODE_SC7 + 3);
+}
+
+TEST_F(DialogTemplates, AreFoundByNameInAnyCase) {
+    for (const char* name : {"OPENBOX", "openbox", "ConvBox", "aboutbox"}) {
+        EXPECT_NE(win16::FindDialog(restest::Named(name)), nullptr) << name;
+    }
+    EXPECT_EQ(win16::FindDialog(restest::Named("OpenBo")), nullptr);
+    EXPECT_EQ(win16::FindDialog(restest::Named("OpenBoxes")), nullptr);
+}
+
+}  // namespace

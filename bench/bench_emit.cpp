@@ -1,0 +1,101 @@
+// EmitBitmap to the memory sink and to a file, per mode, with memcpy and write()
+// of the same number of bytes as the yardsticks.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/bench_inputs.h"
+#include "core/bitmap.h"
+#include "win16/kernel.h"
+
+namespace {
+
+void Ignore(void*, int) {}
+BOOL NeverCancelled(void*) { return FALSE; }
+const ProgressSink kSilent = {nullptr, Ignore, NeverCancelled};
+
+const char* kModeNames[] = {"SC7", "SC7INT", "SC8", "SC12"};
+
+struct Sources {
+    ScreenData first, second;
+};
+
+Sources SourcesFor(ScreenMode mode) {
+    const std::vector<BYTE>& first = bench::ScreenDataFor(mode, 0);
+    const std::vector<BYTE>& second = bench::ScreenDataFor(mode, mode == SC7INT ? 1 : 0);
+    return Sources{{first.data(), static_cast<DWORD>(first.size())}, {second.data(), static_cast<DWORD>(second.size())}};
+}
+
+void EmitToMemory(benchmark::State& state) {
+    ScreenMode mode = static_cast<ScreenMode>(state.range(0));
+    Sources sources = SourcesFor(mode);
+    std::vector<BYTE> image(VIEW_IMAGE_BYTES);
+    BOOL ready = FALSE;
+    for (auto _ : state) {
+        BitmapSink sink = MemorySink(image.data(), VIEW_IMAGE_BYTES, &ready);
+        if (EmitBitmap(&sink, mode, &sources.first, &sources.second, nullptr, &kSilent) != EMIT_COMPLETED) {
+            state.SkipWithError("emission failed");
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * bench::MemoryBytes(mode));
+    state.SetLabel(kModeNames[mode]);
+}
+
+void EmitToFile(benchmark::State& state) {
+    ScreenMode mode = static_cast<ScreenMode>(state.range(0));
+    Sources sources = SourcesFor(mode);
+    std::string name = bench::ScratchDirectory() + "/emit.bmp";
+    for (auto _ : state) {
+        OFSTRUCT info;
+        HFILE file = OpenFile(name.c_str(), &info, OF_CREATE);
+        BitmapSink sink = FileSink(file);
+        EmitResult result = EmitBitmap(&sink, mode, &sources.first, &sources.second, nullptr, &kSilent);
+        if (_lclose(file) != 0 || result != EMIT_COMPLETED) state.SkipWithError("writing failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bench::FileBytes(mode));
+    state.SetLabel(kModeNames[mode]);
+}
+
+// The same number of bytes as the memory sink of a mode, copied in one memcpy.
+void PlainMemcpy(benchmark::State& state) {
+    ScreenMode mode = static_cast<ScreenMode>(state.range(0));
+    size_t bytes = static_cast<size_t>(bench::MemoryBytes(mode));
+    std::vector<BYTE> source(bytes, 0x5A), target(bytes);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes));
+    state.SetLabel(kModeNames[mode]);
+}
+
+// The same number of bytes as a mode's .BMP file: create, one write(), close.
+void PlainWrite(benchmark::State& state) {
+    ScreenMode mode = static_cast<ScreenMode>(state.range(0));
+    size_t bytes = static_cast<size_t>(bench::FileBytes(mode));
+    std::vector<BYTE> source(bytes, 0x5A);
+    std::string name = bench::ScratchDirectory() + "/write.bmp";
+    for (auto _ : state) {
+        int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        bool ok = descriptor >= 0 && ::write(descriptor, source.data(), bytes) == static_cast<ssize_t>(bytes);
+        if (descriptor < 0 || ::close(descriptor) != 0 || !ok) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes));
+    state.SetLabel(kModeNames[mode]);
+}
+
+void EveryMode(benchmark::internal::Benchmark* benchmark) {
+    for (int mode = SC7; mode <= SC12; ++mode) benchmark->Arg(mode);
+}
+
+}  // namespace
+
+BENCHMARK(EmitToMemory)->Apply(EveryMode);
+BENCHMARK(PlainMemcpy)->Apply(EveryMode);
+BENCHMARK(EmitToFile)->Apply(EveryMode)->UseRealTime();  // the disk's time counts too
+BENCHMARK(PlainWrite)->Apply(EveryMode)->UseRealTime();

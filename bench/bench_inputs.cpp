@@ -1,0 +1,42 @@
+// Generated benchmark inputs: noise that exercises every colour path.
+#include "bench/bench_inputs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace bench {
+
+const std::vector<BYTE>& ScreenDataFor(ScreenMode mode, int which) {
+    static std::map<std::pair<int, int>, std::vector<BYTE>> made;
+    auto key = std::make_pair(static_cast<int>(mode), which);
+    auto found = made.find(key);
+    if (found != made.end()) return found->second;
+    size_t length = mode == SC7 || mode == SC7INT ? 0xFAA0 : MSX_IMAGE_BYTES;
+    std::vector<BYTE> data(length);
+    unsigned state = 0x9E3779B9u + static_cast<unsigned>(which);
+    for (BYTE& byte : data) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<BYTE>(state >> 24);
+    }
+    return made.emplace(key, std::move(data)).first->second;
+}
+
+long FileBytes(ScreenMode mode) { return ModeLayout(mode).fileSize; }
+
+long MemoryBytes(ScreenMode mode) {
+    const ModeLayoutRow& layout = ModeLayout(mode);
+    return 40 + 4L * layout.colourEntries + static_cast<long>(layout.bytesPerRow) * layout.imageHeight;
+}
+
+const std::string& ScratchDirectory() {
+    static std::string path = [] {
+        char pattern[] = "/tmp/pixador-bench-XXXXXX";
+        std::string made = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+        std::atexit([] { std::filesystem::remove_all(ScratchDirectory()); });
+        return made;
+    }();
+    return path;
+}
+
+}  // namespace bench

@@ -1,0 +1,19 @@
+// Inputs shared by the benchmarks: screen data per mode and a scratch directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/screen.h"
+
+namespace bench {
+
+// Full-length screen data (64,160 bytes for SCREEN 7, 54,272 otherwise) of noise.
+const std::vector<BYTE>& ScreenDataFor(ScreenMode mode, int which = 0);
+// The bytes EmitBitmap produces: whole .BMP file, or the packed bitmap in memory.
+long FileBytes(ScreenMode mode);
+long MemoryBytes(ScreenMode mode);
+// A directory under /tmp for the run, removed at exit.
+const std::string& ScratchDirectory();
+
+}  // namespace bench

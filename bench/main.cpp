@@ -1,0 +1,4 @@
+// pixador-bench's entry point.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();

@@ -13,50 +13,6 @@ namespace {
 
 constexpr uint16_t kIcon = 3, kMenu = 4, kDialog = 5, kString = 6, kGroupIcon = 14, kVersion = 16;
 
-void PutWord(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(value & 0xFF);
-    out.push_back(value >> 8);
-}
-
-void PutDword(std::vector<uint8_t>& out, uint32_t value) {
-    PutWord(out, value & 0xFFFF);
-    PutWord(out, value >> 16);
-}
-
-void SetWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-    bytes.at(at) = value & 0xFF;
-    bytes.at(at + 1) = value >> 8;
-}
-
-void SetDword(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    SetWord(bytes, at, value & 0xFFFF);
-    SetWord(bytes, at + 2, value >> 16);
-}
-
-// One entry with a numbered type and name, in the layout windres writes.
-void AppendEntry(std::vector<uint8_t>& image, uint16_t type, uint16_t name, const std::vector<uint8_t>& data) {
-    PutDword(image, static_cast<uint32_t>(data.size()));
-    PutDword(image, 32);
-    PutWord(image, 0xFFFF);
-    PutWord(image, type);
-    PutWord(image, 0xFFFF);
-    PutWord(image, name);
-    PutDword(image, 0);       // data version
-    PutWord(image, 0x1030);   // memory flags
-    PutWord(image, 0x0411);   // language
-    PutDword(image, 0);       // version
-    PutDword(image, 0);       // characteristics
-    image.insert(image.end(), data.begin(), data.end());
-    while (image.size() % 4) image.push_back(0);
-}
-
-std::vector<uint8_t> ImageOf(const std::vector<std::function<void(std::vector<uint8_t>&)>>& entries) {
-    std::vector<uint8_t> image;
-    AppendEntry(image, 0, 0, {});
-    for (const auto& entry : entries) entry(image);
-    return image;
-}
-
 // Loads a copy that ends exactly where the image ends.
 bool Load(const std::vector<uint8_t>& image) {
     std::vector<uint8_t> exact(image.begin(), image.end());
@@ -122,10 +78,10 @@ TEST(MalformedImage, EveryResourceCutShortIsRefused) {
         uint16_t name = restest::Word(image, place.start + 14);
         for (size_t length = 0; length < data.size(); ++length) {
             std::vector<uint8_t> shorter(data.begin(), data.begin() + length);
-            std::vector<uint8_t> damaged = ImageOf({[&](std::vector<uint8_t>& out) {
-                if (place.type == kIcon) AppendEntry(out, kGroupIcon, 1, DataOf(image, *group));
-                if (place.type == kGroupIcon) AppendEntry(out, kIcon, 1, DataOf(image, *icon));
-                AppendEntry(out, place.type, name, shorter);
+            std::vector<uint8_t> damaged = restest::ImageOf({[&](std::vector<uint8_t>& out) {
+                if (place.type == kIcon) restest::AppendEntry(out, kGroupIcon, 1, DataOf(image, *group));
+                if (place.type == kGroupIcon) restest::AppendEntry(out, kIcon, 1, DataOf(image, *icon));
+                restest::AppendEntry(out, place.type, name, shorter);
             }});
             EXPECT_FALSE(Load(damaged)) << "type " << place.type << " cut to " << length;
         }
@@ -178,8 +134,8 @@ TEST(MalformedImage, CorruptedSizesAndCountsAreRefused) {
         ASSERT_TRUE(place.has_value());
         std::vector<uint8_t> damaged = image;
         size_t at = (c.inHeader ? place->start : place->data) + c.offset;
-        if (c.width == 2) SetWord(damaged, at, static_cast<uint16_t>(c.value));
-        else SetDword(damaged, at, c.value);
+        if (c.width == 2) restest::SetWord(damaged, at, static_cast<uint16_t>(c.value));
+        else restest::SetDword(damaged, at, c.value);
         ASSERT_TRUE(Load(image));  // so that a refusal has something to clear
         EXPECT_FALSE(Load(damaged));
         ExpectNothingLoaded();
@@ -201,27 +157,27 @@ TEST(MalformedImage, OtherFilesAreRefused) {
 // deeper than any menu (each must end without exhausting the stack).
 TEST(MalformedImage, MenusWithoutAnEndAreRefused) {
     std::vector<uint8_t> unended = {0, 0, 0, 0};  // header: version 0, offset 0
-    PutWord(unended, 0);                         // flags: plain item, no MF_END
-    PutWord(unended, 1);                         // id
-    PutWord(unended, 'A');
-    PutWord(unended, 0);
-    EXPECT_FALSE(Load(ImageOf({[&](auto& out) { AppendEntry(out, kMenu, 1, unended); }})));
+    restest::PutWord(unended, 0);                         // flags: plain item, no MF_END
+    restest::PutWord(unended, 1);                         // id
+    restest::PutWord(unended, 'A');
+    restest::PutWord(unended, 0);
+    EXPECT_FALSE(Load(restest::ImageOf({[&](auto& out) { restest::AppendEntry(out, kMenu, 1, unended); }})));
 
     std::vector<uint8_t> nested = {0, 0, 0, 0};
     for (int depth = 0; depth < 100000; ++depth) {
-        PutWord(nested, 0x0010 | 0x0080);  // MF_POPUP | MF_END, text "" and its items next
-        PutWord(nested, 0);
+        restest::PutWord(nested, 0x0010 | 0x0080);  // MF_POPUP | MF_END, text "" and its items next
+        restest::PutWord(nested, 0);
     }
-    EXPECT_FALSE(Load(ImageOf({[&](auto& out) { AppendEntry(out, kMenu, 1, nested); }})));
+    EXPECT_FALSE(Load(restest::ImageOf({[&](auto& out) { restest::AppendEntry(out, kMenu, 1, nested); }})));
 
     // The same shape two levels deep is a sound (if odd) menu.
     std::vector<uint8_t> shallow = {0, 0, 0, 0};
-    PutWord(shallow, 0x0010 | 0x0080);
-    PutWord(shallow, 0);
-    PutWord(shallow, 0x0080);  // a last plain item: flags, id 7, text ""
-    PutWord(shallow, 7);
-    PutWord(shallow, 0);
-    EXPECT_TRUE(Load(ImageOf({[&](auto& out) { AppendEntry(out, kMenu, 1, shallow); }})));
+    restest::PutWord(shallow, 0x0010 | 0x0080);
+    restest::PutWord(shallow, 0);
+    restest::PutWord(shallow, 0x0080);  // a last plain item: flags, id 7, text ""
+    restest::PutWord(shallow, 7);
+    restest::PutWord(shallow, 0);
+    EXPECT_TRUE(Load(restest::ImageOf({[&](auto& out) { restest::AppendEntry(out, kMenu, 1, shallow); }})));
     const win16::MenuTemplate* menu = win16::FindMenu(restest::Numbered(1));
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->items.size(), 1u);
@@ -232,11 +188,11 @@ TEST(MalformedImage, MenusWithoutAnEndAreRefused) {
 // A string in a header or template must end with a NUL inside its block.
 TEST(MalformedImage, UnterminatedNamesAreRefused) {
     std::vector<uint8_t> image;
-    AppendEntry(image, 0, 0, {});
+    restest::AppendEntry(image, 0, 0, {});
     // A string name running to the end of the image, with no NUL.
-    PutDword(image, 0);
-    PutDword(image, 32);
-    for (int i = 0; i < 12; ++i) PutWord(image, 'N');
+    restest::PutDword(image, 0);
+    restest::PutDword(image, 32);
+    for (int i = 0; i < 12; ++i) restest::PutWord(image, 'N');
     EXPECT_FALSE(Load(image));
 }
 

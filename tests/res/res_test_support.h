@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -78,6 +79,52 @@ inline win16::ResourceName Numbered(WORD number) {
     name.isNumber = true;
     name.number = number;
     return name;
+}
+
+// ---- Building images by hand --------------------------------------------
+
+inline void PutWord(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(value & 0xFF);
+    out.push_back(value >> 8);
+}
+
+inline void PutDword(std::vector<uint8_t>& out, uint32_t value) {
+    PutWord(out, value & 0xFFFF);
+    PutWord(out, value >> 16);
+}
+
+inline void SetWord(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes.at(at) = value & 0xFF;
+    bytes.at(at + 1) = value >> 8;
+}
+
+inline void SetDword(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    SetWord(bytes, at, value & 0xFFFF);
+    SetWord(bytes, at + 2, value >> 16);
+}
+
+// One entry with a numbered type and name, in the layout windres writes.
+inline void AppendEntry(std::vector<uint8_t>& image, uint16_t type, uint16_t name, const std::vector<uint8_t>& data) {
+    PutDword(image, static_cast<uint32_t>(data.size()));
+    PutDword(image, 32);
+    PutWord(image, 0xFFFF);
+    PutWord(image, type);
+    PutWord(image, 0xFFFF);
+    PutWord(image, name);
+    PutDword(image, 0);       // data version
+    PutWord(image, 0x1030);   // memory flags
+    PutWord(image, 0x0411);   // language
+    PutDword(image, 0);       // version
+    PutDword(image, 0);       // characteristics
+    image.insert(image.end(), data.begin(), data.end());
+    while (image.size() % 4) image.push_back(0);
+}
+
+inline std::vector<uint8_t> ImageOf(const std::vector<std::function<void(std::vector<uint8_t>&)>>& entries) {
+    std::vector<uint8_t> image;
+    AppendEntry(image, 0, 0, {});
+    for (const auto& entry : entries) entry(image);
+    return image;
 }
 
 // Loads the program's embedded resources; every test of their contents starts here.

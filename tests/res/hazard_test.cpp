@@ -57,3 +57,18 @@ TEST(ShiftJisHazard, ConvertedScriptKeepsEveryText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The script itself stays in code page 932: the katakana of "Bitmapﾌｧｲﾙ" are
+// the single bytes CC A7 B2 D9 (in UTF-8 they would take twelve), and the
+// pragma the build rewrites names 932.
+TEST(StoredScript, IsInCodePage932) {
+    std::vector<uint8_t> script = restest::ReadBytes(PIXADOR_SOURCE_DIR "/res/pixador.rc");
+    std::string text(script.begin(), script.end());
+    EXPECT_NE(text.find("Bitmap\xCC\xA7\xB2\xD9(*.BMP)"), std::string::npos);
+    EXPECT_NE(text.find("#pragma code_page(932)"), std::string::npos);
+    EXPECT_EQ(text.find("\xEF\xBE\x8C"), std::string::npos);  // no UTF-8 "ﾌ"
+}
+
+}  // namespace

@@ -106,7 +106,8 @@ bool DecodeMenu(Reader data, MenuTemplate& menu) {
     WORD version, offset;
     if (!data.Word(version) || !data.Word(offset) || version != 0) return false;
     if (!data.Skip(offset)) return false;
-    return DecodeMenuItems(data, menu.items, 0);
+    // An empty MENU block leaves nothing after the header.
+    return data.AtEnd() || DecodeMenuItems(data, menu.items, 0);
 }
 
 // DLGTEMPLATE, or DLGTEMPLATEEX when it starts with version 1 and signature 0xFFFF.

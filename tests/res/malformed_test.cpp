@@ -83,7 +83,9 @@ TEST(MalformedImage, EveryResourceCutShortIsRefused) {
                 if (place.type == kGroupIcon) restest::AppendEntry(out, kIcon, 1, DataOf(image, *icon));
                 restest::AppendEntry(out, place.type, name, shorter);
             }});
-            EXPECT_FALSE(Load(damaged)) << "type " << place.type << " cut to " << length;
+            // A menu cut right after its 4-byte header is an empty menu, which is sound.
+            bool sound = place.type == kMenu && length == 4;
+            EXPECT_EQ(Load(damaged), sound) << "type " << place.type << " cut to " << length;
         }
     }
     EXPECT_EQ(seen, (std::set<uint16_t>{kIcon, kMenu, kDialog, kString, kGroupIcon, kVersion}));
@@ -155,7 +157,7 @@ TEST(MalformedImage, OtherFilesAreRefused) {
 
 // Hand-made menus: one whose last item lacks MF_END, and popups nested far
 // deeper than any menu (each must end without exhausting the stack).
-TEST(MalformedImage, MenusWithoutAnEndAreRefused) {
+TEST(MalformedImage, MenusWithoutAnEndAreRefusedAndDeepNestingIsBounded) {
     std::vector<uint8_t> unended = {0, 0, 0, 0};  // header: version 0, offset 0
     restest::PutWord(unended, 0);                         // flags: plain item, no MF_END
     restest::PutWord(unended, 1);                         // id
@@ -183,6 +185,11 @@ TEST(MalformedImage, MenusWithoutAnEndAreRefused) {
     ASSERT_EQ(menu->items.size(), 1u);
     ASSERT_EQ(menu->items[0].children.size(), 1u);
     EXPECT_EQ(menu->items[0].children[0].id, 7);
+
+    // A header alone is an empty menu.
+    EXPECT_TRUE(Load(restest::ImageOf({[&](auto& out) { restest::AppendEntry(out, kMenu, 2, {0, 0, 0, 0}); }})));
+    ASSERT_NE(win16::FindMenu(restest::Numbered(2)), nullptr);
+    EXPECT_TRUE(win16::FindMenu(restest::Numbered(2))->items.empty());
 }
 
 // A string in a header or template must end with a NUL inside its block.

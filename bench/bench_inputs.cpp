@@ -30,13 +30,14 @@ long MemoryBytes(ScreenMode mode) {
 }
 
 const std::string& ScratchDirectory() {
-    static std::string path = [] {
+    // Never destroyed, so that the removal at exit can still read it.
+    static const std::string* path = [] {
         char pattern[] = "/tmp/pixador-bench-XXXXXX";
-        std::string made = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+        if (mkdtemp(pattern) == nullptr) std::abort();
         std::atexit([] { std::filesystem::remove_all(ScratchDirectory()); });
-        return made;
+        return new std::string(pattern);
     }();
-    return path;
+    return *path;
 }
 
 }  // namespace bench

@@ -9,3 +9,10 @@ jobs=$(nproc)
 cmake -S . -B build-test -DPIXADOR_SANITIZE=ON -DPIXADOR_BENCH=OFF
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+# A bounded fuzzing run: loading and emission with arbitrary files for a minute.
+# New inputs go to build-fuzz/corpus; fuzz/corpus holds the committed seeds.
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPIXADOR_FUZZ=ON \
+  -DPIXADOR_TESTS=OFF -DPIXADOR_BENCH=OFF -DPIXADOR_QT=OFF
+cmake --build build-fuzz -j "$jobs" --target pixador-fuzz
+mkdir -p build-fuzz/corpus
+build-fuzz/pixador-fuzz -max_total_time=60 -print_final_stats=1 build-fuzz/corpus fuzz/corpus

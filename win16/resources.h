@@ -88,7 +88,8 @@ bool LoadProgramResources();
 // the build folder); empty when there is none. Also in pixador_resources.
 std::string FindHelpDocument(std::string_view helpFile);
 
-// Lookups into the loaded resources; nullptr / empty when there is no such resource.
+// Lookups into the loaded resources; nullptr when there is no such resource. The
+// pointers stay valid until the next LoadResourceImage.
 const std::string* FindString(WORD id);
 const DialogTemplate* FindDialog(const ResourceName& name);
 const MenuTemplate* FindMenu(const ResourceName& name);

@@ -1,6 +1,7 @@
 // The conversions of one command line, one screen (or interlaced pair) at a time.
 #include "cli/batch.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "cli/convert.h"
@@ -15,8 +16,17 @@ ConvertResult ConvertOne(const ConvertRequest& request, FILE* terminal, FILE* me
     ProgressBar bar;
     BeginProgressBar(&bar, terminal, request.screen1);
     ProgressSink progress = ProgressBarSink(&bar);
-    ConvertResult result = ConvertScreenToBitmap(request, &progress, messages);
+    // While a bar is drawn the messages wait, so that they do not land on its line.
+    char* held = nullptr;
+    size_t heldBytes = 0;
+    FILE* holding = terminal != nullptr ? open_memstream(&held, &heldBytes) : nullptr;
+    ConvertResult result = ConvertScreenToBitmap(request, &progress, holding != nullptr ? holding : messages);
     EndProgressBar(&bar);
+    if (holding != nullptr) {
+        std::fclose(holding);
+        std::fwrite(held, 1, heldBytes, messages);
+        std::free(held);
+    }
     return result;
 }
 

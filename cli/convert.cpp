@@ -61,9 +61,15 @@ bool OpenPalette(const ConvertRequest& request, ConversionJob* job, FILE* messag
         std::snprintf(job->paletteName, sizeof job->paletteName, "%s", request.palette);
         return OpenNamedPalette(request.palette, &job->palette, messages);
     }
-    // Only for the messages: the name FindPaletteFile looks for.
+    // Only for the messages: the name FindPaletteFile looks for first, or the
+    // lower-case one it also accepts when that is the one it found.
     ReplaceExtension(job->paletteName, sizeof job->paletteName, request.screen1, ".PL7");
-    FindPaletteFile(request.screen1, &job->palette);
+    if (FindPaletteFile(request.screen1, &job->palette)) {
+        OFSTRUCT info;
+        if (OpenFile(job->paletteName, &info, OF_EXIST) == HFILE_ERROR) {
+            ReplaceExtension(job->paletteName, sizeof job->paletteName, request.screen1, ".pl7");
+        }
+    }
     return true;
 }
 

@@ -70,6 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.find('.'));
     });
 
+TEST(Refusals, ShortLowerCasePaletteIsNamedAsFound) {
+    ScratchDirectory dir;
+    WriteScreenFile(dir.Path("girl.sc7"), NoiseBytes(64160, 1));
+    WriteBytes(dir.Path("girl.pl7"), NoiseBytes(20, 2));
+    RunResult run = RunConverter({dir.Path("girl.sc7"), "-o", dir.Path("girl.bmp")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(dir.Path("girl.pl7") + ": too short: a palette file holds 16 colours in 32 bytes but "
+                                                     "this one has 20"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(Exists(dir.Path("girl.bmp")));
+}
+
 TEST(Refusals, InterlacedShortSecondScreenIsNamed) {
     ScratchDirectory dir;
     WriteScreenFile(dir.Path("A.SC7"), NoiseBytes(64160, 1));

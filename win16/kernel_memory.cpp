@@ -33,6 +33,29 @@ struct BlockTable {
         return static_cast<HANDLE>(slot);
     }
 
+    LPVOID Lock(HANDLE handle) {
+        Block* block = Find(handle);
+        if (block == nullptr) return nullptr;
+        ++block->locks;
+        return block->bytes.get();
+    }
+
+    // TRUE while the block stays locked, as Windows answers.
+    BOOL Unlock(HANDLE handle) {
+        Block* block = Find(handle);
+        if (block == nullptr || block->locks == 0) return FALSE;
+        --block->locks;
+        return block->locks > 0;
+    }
+
+    // NULL once freed, the handle itself when there was no such block.
+    HANDLE Free(HANDLE handle) {
+        Block* block = Find(handle);
+        if (block == nullptr) return handle;
+        *block = Block{};
+        return 0;
+    }
+
     int LiveCount() const {
         int count = 0;
         for (const Block& block : blocks) count += block.live ? 1 : 0;
@@ -82,26 +105,9 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags) {
     return handle;
 }
 
-LPVOID GlobalLock(HGLOBAL handle) {
-    Block* block = globalBlocks.Find(handle);
-    if (block == nullptr) return nullptr;
-    ++block->locks;
-    return block->bytes.get();
-}
-
-BOOL GlobalUnlock(HGLOBAL handle) {
-    Block* block = globalBlocks.Find(handle);
-    if (block == nullptr || block->locks == 0) return FALSE;
-    --block->locks;
-    return block->locks > 0;
-}
-
-HGLOBAL GlobalFree(HGLOBAL handle) {
-    Block* block = globalBlocks.Find(handle);
-    if (block == nullptr) return handle;
-    *block = Block{};
-    return 0;
-}
+LPVOID GlobalLock(HGLOBAL handle) { return globalBlocks.Lock(handle); }
+BOOL GlobalUnlock(HGLOBAL handle) { return globalBlocks.Unlock(handle); }
+HGLOBAL GlobalFree(HGLOBAL handle) { return globalBlocks.Free(handle); }
 
 DWORD GlobalSize(HGLOBAL handle) {
     Block* block = globalBlocks.Find(handle);
@@ -110,23 +116,6 @@ DWORD GlobalSize(HGLOBAL handle) {
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) { return AllocateIn(localBlocks, flags, bytes, LMEM_ZEROINIT); }
 
-LPVOID LocalLock(HLOCAL handle) {
-    Block* block = localBlocks.Find(handle);
-    if (block == nullptr) return nullptr;
-    ++block->locks;
-    return block->bytes.get();
-}
-
-BOOL LocalUnlock(HLOCAL handle) {
-    Block* block = localBlocks.Find(handle);
-    if (block == nullptr || block->locks == 0) return FALSE;
-    --block->locks;
-    return block->locks > 0;
-}
-
-HLOCAL LocalFree(HLOCAL handle) {
-    Block* block = localBlocks.Find(handle);
-    if (block == nullptr) return handle;
-    *block = Block{};
-    return 0;
-}
+LPVOID LocalLock(HLOCAL handle) { return localBlocks.Lock(handle); }
+BOOL LocalUnlock(HLOCAL handle) { return localBlocks.Unlock(handle); }
+HLOCAL LocalFree(HLOCAL handle) { return localBlocks.Free(handle); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bitmap.h"
+#include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel.h"
 
@@ -13,19 +14,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-// Records every report and asks to cancel after the `cancelAt`-th (0: never).
-struct Recorder {
-    std::vector<int> reports;
-    size_t cancelAt = 0;
-
-    ProgressSink Sink() {
-        return ProgressSink{this, [](void* c, int percent) { static_cast<Recorder*>(c)->reports.push_back(percent); },
-                            [](void* c) -> BOOL {
-                                auto* r = static_cast<Recorder*>(c);
-                                return r->cancelAt != 0 && r->reports.size() >= r->cancelAt;
-                            }};
-    }
-};
+using Recorder = ProgressRecorder;
 
 DWORD Dword(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | DWORD(b[at + 3]) << 24; }
 WORD Word(const Bytes& b, size_t at) { return static_cast<WORD>(b[at] | b[at + 1] << 8); }

@@ -7,6 +7,7 @@
 
 #include "jobs/filename.h"
 #include "jobs/loading.h"
+#include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel_faults.h"
 
@@ -21,15 +22,7 @@ Bytes Dump(long dataLength) {
     return bytes;
 }
 
-struct Recorder {
-    std::vector<int> reports;
-    size_t cancelAt = 0;
-    ProgressSink Sink() {
-        return ProgressSink{this, [](void* c, int p) { static_cast<Recorder*>(c)->reports.push_back(p); },
-                            [](void* c) -> BOOL {
-                                auto* r = static_cast<Recorder*>(c);
-                                return r->cancelAt != 0 && r->reports.size() >= r->cancelAt;
-                            }};
+using Recorder = ProgressRecorder;
     }
 };
 

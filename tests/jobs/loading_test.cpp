@@ -23,8 +23,6 @@ Bytes Dump(long dataLength) {
 }
 
 using Recorder = ProgressRecorder;
-    }
-};
 
 HFILE OpenForReading(const std::string& name) {
     OFSTRUCT info;

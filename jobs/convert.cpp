@@ -17,10 +17,6 @@ struct Conversion {
     OutputFile output;
 };
 
-BOOL PaletteBlockMissing(const LoadedFile& palette) {
-    return palette.handle != HFILE_ERROR && palette.length != 0 && palette.block == 0;
-}
-
 int ReadAll(Conversion* run, const ProgressSink* progress) {
     if (!ReadBlockWithProgress(run->screen1.handle, run->screen1.block, ScreenBytesToRead(run->screen1.length),
                                progress)) {
@@ -73,7 +69,7 @@ int Convert(HWND mainWindow, Conversion* run) {
         EnlargeShortData(&run->screen1.block, run->screen1.length);
         if (interlaced) EnlargeShortData(&run->screen2.block, run->screen2.length);
     }
-    if (run->screen1.block == 0 || (interlaced && run->screen2.block == 0) || PaletteBlockMissing(run->palette)) {
+    if (run->screen1.block == 0 || (interlaced && run->screen2.block == 0) || PaletteBlockMissing(&run->palette)) {
         ShowStringMessage(mainWindow, IDS_NOMEMORY, MB_OK);
         return 0;
     }

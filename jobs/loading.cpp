@@ -97,6 +97,10 @@ int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const Progre
     return completed;
 }
 
+BOOL PaletteBlockMissing(const LoadedFile* palette) {
+    return palette->handle != HFILE_ERROR && palette->length != 0 && palette->block == 0;
+}
+
 void ReleaseLoadedFile(LoadedFile* file) {
     if (file->handle != HFILE_ERROR) _lclose(file->handle);
     if (file->block != 0) GlobalFree(file->block);

@@ -57,6 +57,10 @@ int EnlargeShortData(HGLOBAL* block, LONG length);
 // user cancelled.
 int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress);
 
+// The memory check's palette rule: a palette file with data was opened, but its
+// block could not be had.
+BOOL PaletteBlockMissing(const LoadedFile* palette);
+
 // Closes the file and releases its block, whichever of them there is.
 void ReleaseLoadedFile(LoadedFile* file);
 

@@ -20,10 +20,6 @@ struct ViewFiles {
     LoadedFile palette;
 };
 
-BOOL PaletteBlockMissing(const LoadedFile& palette) {
-    return palette.handle != HFILE_ERROR && palette.length != 0 && palette.block == 0;
-}
-
 EmitResult EmitIntoViewImage(ViewFiles* files, ScreenMode mode, const ProgressSink* progress) {
     BYTE* image = static_cast<BYTE*>(GlobalLock(appState.viewImage));
     if (image == nullptr) return EMIT_FAILED;
@@ -61,7 +57,7 @@ int View(HWND mainWindow, ViewFiles* files) {
         if (ShowStringMessage(mainWindow, IDS_SHORTDATA, MB_YESNO) != IDYES) return 0;
         EnlargeShortData(&files->screen.block, files->screen.length);
     }
-    if (files->screen.block == 0 || PaletteBlockMissing(files->palette)) {
+    if (files->screen.block == 0 || PaletteBlockMissing(&files->palette)) {
         ShowStringMessage(mainWindow, IDS_NOMEMORY, MB_OK);
         return 0;
     }

@@ -2,6 +2,7 @@
 #include "cli/batch.h"
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "cli/convert.h"
@@ -60,6 +61,7 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
     // An interlaced pair is one conversion of both screens into -o.
     size_t conversions = options.mode == SC7INT ? 1 : options.screens.size();
     int failures = 0;
+    std::set<std::string> written;
     for (size_t i = 0; i < conversions; ++i) {
         const char* screen = options.screens[i];
         int mode = options.mode != MODE_FROM_NAME ? options.mode : ScreenModeFromName(screen);
@@ -75,6 +77,14 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
             std::snprintf(bitmap, sizeof bitmap, "%s", options.output);
         } else if (!BitmapNameInDirectory(bitmap, sizeof bitmap, options.directory, screen)) {
             TellAboutFile(messages, screen, "the bitmap's name in %s would be too long", options.directory);
+            ++failures;
+            continue;
+        }
+        // Two screens of one name from different folders would both land on one
+        // bitmap; with -y the second would silently replace the first.
+        if (!written.insert(bitmap).second) {
+            TellAboutFile(messages, screen, "not converted: %s was already written from another screen in this run",
+                          bitmap);
             ++failures;
             continue;
         }

@@ -209,6 +209,22 @@ TEST(Refusals, BatchConvertsTheGoodFilesAndExits1ForTheBadOnes) {
     EXPECT_EQ(ReadBytes(dir.Path("out/ALSO.BMP")), ExpectedBitmap(Mode::Sc7, good2, nullptr, nullptr));
 }
 
+TEST(Refusals, BatchNeverWritesOneBitmapTwice) {
+    ScratchDirectory dir;
+    Bytes first = NoiseBytes(54272, 11);
+    std::filesystem::create_directory(dir.Path("a"));
+    std::filesystem::create_directory(dir.Path("b"));
+    std::filesystem::create_directory(dir.Path("out"));
+    WriteScreenFile(dir.Path("a/X.SC8"), first, 0xD3FF);
+    WriteScreenFile(dir.Path("b/X.SC8"), NoiseBytes(54272, 12), 0xD3FF);
+    RunResult run = RunConverter({"-y", dir.Path("a/X.SC8"), dir.Path("b/X.SC8"), "-d", dir.Path("out")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(dir.Path("b/X.SC8") + ": not converted: " + dir.Path("out") + "/X.BMP was already written"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(ReadBytes(dir.Path("out/X.BMP")), ExpectedBitmap(Mode::Sc8, first, nullptr, nullptr));
+}
+
 TEST(Refusals, SuccessLeavesOnlyTheBitmapInTheOutputDirectory) {
     ScratchDirectory dir;
     WriteScreenFile(dir.Path("A.SCC"), NoiseBytes(54272, 10), 0xD3FF);

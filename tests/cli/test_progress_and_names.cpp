@@ -1,0 +1,84 @@
+// The progress bar's drawing and the bitmap names of a -d batch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cli/batch.h"
+#include "cli/progressbar.h"
+#include "jobs/filename.h"
+
+namespace {
+
+struct NameCase {
+    const char* directory;
+    const char* screen;
+    const char* bitmap;
+};
+
+TEST(BitmapNameInDirectory, ScreenNamePartWithItsExtensionReplaced) {
+    const NameCase cases[] = {
+        {"out", "GIRL.SC7", "out/GIRL.BMP"},
+        {"out/", "pics/GIRL.SC8", "out/GIRL.BMP"},
+        {"/tmp/x", "/a.b/c/card.scc", "/tmp/x/card.BMP"},
+        {"out", "my.pic.S12", "out/my.BMP"},  // the extension starts at the first dot
+        {"out", "NODOT", "out/NODOT.BMP"},
+        {"out", "C:\\MSX\\GIRL.SC7", "out/GIRL.BMP"},
+    };
+    for (const NameCase& c : cases) {
+        char bitmap[FILE_NAME_BYTES];
+        ASSERT_EQ(BitmapNameInDirectory(bitmap, sizeof bitmap, c.directory, c.screen), 1) << c.screen;
+        EXPECT_STREQ(bitmap, c.bitmap) << c.directory << " + " << c.screen;
+    }
+    char tiny[8];
+    EXPECT_EQ(BitmapNameInDirectory(tiny, sizeof tiny, "out", "GIRL.SC7"), 0);
+}
+
+class BarOutput {
+public:
+    BarOutput() : stream_(open_memstream(&buffer_, &size_)) {}
+    ~BarOutput() {
+        std::fclose(stream_);
+        std::free(buffer_);
+    }
+    FILE* stream() { return stream_; }
+    std::string Text() {
+        std::fflush(stream_);
+        return std::string(buffer_, size_);
+    }
+
+private:
+    char* buffer_ = nullptr;
+    size_t size_ = 0;
+    FILE* stream_;
+};
+
+TEST(ProgressBar, DrawsEachNewPercentOnceAndClearsItsLine) {
+    BarOutput out;
+    ProgressBar bar;
+    BeginProgressBar(&bar, out.stream(), "A.SC8");
+    ProgressSink sink = ProgressBarSink(&bar);
+    for (int percent : {0, 0, 3, 5, 5, 50}) sink.Report(sink.context, percent);
+    std::string text = out.Text();
+    EXPECT_EQ(text.find("\rA.SC8 [........................................]   0%"), 0u) << text;
+    EXPECT_NE(text.find("\rA.SC8 [####################....................]  50%"), std::string::npos) << text;
+    // four distinct percents: four redraws, no more
+    size_t redraws = 0;
+    for (char c : text) redraws += c == '\r';
+    EXPECT_EQ(redraws, 4u);
+    EXPECT_FALSE(sink.IsCancelled(sink.context));
+    EndProgressBar(&bar);
+    EXPECT_EQ(out.Text().substr(text.size()), "\r\033[K");
+}
+
+TEST(ProgressBar, WithoutTerminalNothingIsDrawn) {
+    ProgressBar bar;
+    BeginProgressBar(&bar, nullptr, "A.SC8");
+    ProgressSink sink = ProgressBarSink(&bar);
+    sink.Report(sink.context, 10);
+    EndProgressBar(&bar);
+    EXPECT_EQ(bar.shown, -1);
+}
+
+}  // namespace

@@ -82,7 +82,7 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
         }
         // Two screens of one name from different folders would both land on one
         // bitmap; with -y the second would silently replace the first.
-        if (!written.insert(bitmap).second) {
+        if (written.count(bitmap) != 0) {
             TellAboutFile(messages, screen, "not converted: %s was already written from another screen in this run",
                           bitmap);
             ++failures;
@@ -92,6 +92,7 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
                                           terminal, messages);
         if (result == CONVERT_CANCELLED) return EXIT_INTERRUPTED;
         if (result == CONVERT_FAILED) ++failures;
+        if (result == CONVERT_DONE) written.insert(bitmap);
     }
     return failures == 0 ? EXIT_CONVERTED : EXIT_SOME_FAILED;
 }

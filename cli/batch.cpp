@@ -74,7 +74,12 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
         }
         char bitmap[FILE_NAME_BYTES];
         if (options.output != nullptr) {
-            std::snprintf(bitmap, sizeof bitmap, "%s", options.output);
+            // A name that does not fit is refused rather than cut into another name.
+            if (std::snprintf(bitmap, sizeof bitmap, "%s", options.output) >= static_cast<int>(sizeof bitmap)) {
+                TellAboutFile(messages, screen, "the bitmap's name is too long");
+                ++failures;
+                continue;
+            }
         } else if (!BitmapNameInDirectory(bitmap, sizeof bitmap, options.directory, screen)) {
             TellAboutFile(messages, screen, "the bitmap's name in %s would be too long", options.directory);
             ++failures;

@@ -25,6 +25,12 @@ struct ConversionJob {
     bool outputBegun = false;
 };
 
+// A pipe or a device opens but has no size to measure.
+bool IsRegularFile(const char* name) {
+    struct stat status {};
+    return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool OpenScreen(const char* name, LoadedFile* screen, FILE* messages) {
     OFSTRUCT info;
     HFILE handle = OpenFile(name, &info, OF_READ);
@@ -34,7 +40,8 @@ bool OpenScreen(const char* name, LoadedFile* screen, FILE* messages) {
     }
     LoadScreenFile(handle, screen);
     if (screen->length < 0) {
-        TellAboutFile(messages, name, "not a screen dump: it is shorter than the 7-byte BSAVE header");
+        TellAboutFile(messages, name, IsRegularFile(name) ? "not a screen dump: it is shorter than the 7-byte BSAVE header"
+                                                          : "cannot read: its size cannot be told (not a plain file)");
         return false;
     }
     return true;
@@ -53,6 +60,10 @@ bool OpenNamedPalette(const char* name, LoadedFile* palette, FILE* messages) {
     LONG size = _llseek(handle, 0, FILE_END);
     palette->length = _llseek(handle, 0, FILE_BEGIN) == HFILE_ERROR ? -1 : size;
     palette->block = palette->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, palette->length);
+    if (palette->length < 0) {
+        TellAboutFile(messages, name, "cannot read: its size cannot be told (not a plain file)");
+        return false;
+    }
     return true;
 }
 

@@ -15,4 +15,4 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPIXADOR_FUZZ=ON \
   -DPIXADOR_TESTS=OFF -DPIXADOR_BENCH=OFF -DPIXADOR_QT=OFF
 cmake --build build-fuzz -j "$jobs" --target pixador-fuzz
 mkdir -p build-fuzz/corpus
-build-fuzz/pixador-fuzz -max_total_time=60 -print_final_stats=1 build-fuzz/corpus fuzz/corpus
+build-fuzz/pixador-fuzz -max_total_time=60 -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus

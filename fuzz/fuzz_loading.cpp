@@ -14,6 +14,7 @@
 //   the rest   content, repeated to fill every file
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +95,10 @@ ProgressSink SinkFor(Cancelling* cancelling) {
                         }};
 }
 
-// The View job's path: one screen into the view image.
-void ViewPath(const Recipe& recipe, const std::string& screenName) {
+// The View job's path: one screen into the view image. Returns the image when
+// the emission completed, else nothing.
+std::vector<BYTE> ViewPath(const Recipe& recipe, const std::string& screenName) {
+    std::vector<BYTE> completed;
     OFSTRUCT info;
     LoadedFile screen = NO_FILE, palette = NO_FILE;
     HFILE handle = OpenFile(screenName.c_str(), &info, OF_READ);
@@ -127,10 +130,22 @@ void ViewPath(const Recipe& recipe, const std::string& screenName) {
             if (palette.block != 0) UnlockScreenData(palette.block);
             if ((result == EMIT_COMPLETED) != (ready == TRUE)) std::abort();
             if (result == EMIT_FAILED) std::abort();  // the view image always has room
+            if (result == EMIT_COMPLETED) completed = std::move(image);
         }
     }
     ReleaseLoadedFile(&screen);
     ReleaseLoadedFile(&palette);
+    return completed;
+}
+
+std::vector<BYTE> ReadWhole(const std::string& name) {
+    std::vector<BYTE> bytes;
+    FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(static_cast<BYTE>(c));
+    std::fclose(file);
+    return bytes;
 }
 
 long FileSize(const std::string& name) {
@@ -174,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::remove(bitmap.c_str());
 
     int openFiles = win16::OpenFileCount(), blocks = win16::LiveGlobalBlockCount();
-    ViewPath(recipe, screen1);
+    std::vector<BYTE> viewed = ViewPath(recipe, screen1);
     if (win16::OpenFileCount() != openFiles || win16::LiveGlobalBlockCount() != blocks) std::abort();
 
     Cancelling cancelling;
@@ -186,6 +201,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long written = FileSize(bitmap);
     if (result == CONVERT_DONE && written != ModeLayout(recipe.mode).fileSize) std::abort();
     if (result != CONVERT_DONE && written != -1) std::abort();
+    // One screen both viewed and converted: the .BMP is the view image behind a
+    // 14-byte file header, and the view image holds nothing after it.
+    if (result == CONVERT_DONE && !viewed.empty() && recipe.mode != SC7INT) {
+        std::vector<BYTE> file = ReadWhole(bitmap);
+        size_t packed = file.size() - 14;
+        if (!std::equal(file.begin() + 14, file.end(), viewed.begin())) std::abort();
+        if (std::any_of(viewed.begin() + packed, viewed.end(), [](BYTE b) { return b != 0; })) std::abort();
+    }
     CheckNoTemporaryFiles(dir);
     return 0;
 }

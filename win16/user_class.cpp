@@ -7,8 +7,9 @@
 namespace win16::detail {
 namespace {
 
-void AddClass(const char* name, WNDPROC procedure, WindowKind kind, UINT style) {
+void AddClass(const char* name, WNDPROC procedure, WindowKind kind, UINT style, HBRUSH background = 0) {
     auto windowClass = std::make_shared<WindowClass>();
+    windowClass->background = background;
     windowClass->name = name;
     windowClass->procedure = procedure;
     windowClass->kind = kind;
@@ -23,7 +24,7 @@ void RegisterSystemClasses() {
     AddClass("EDIT", EditProcedure, WindowKind::kEdit, 0);
     AddClass("STATIC", StaticProcedure, WindowKind::kStaticText, 0);
     // The dialog class's name on Windows.
-    AddClass("#32770", DialogProcedure, WindowKind::kDialog, 0);
+    AddClass("#32770", DialogProcedure, WindowKind::kDialog, 0, COLOR_WINDOW + 1);
 }
 
 std::shared_ptr<const WindowClass> FindClass(const std::string& name) {

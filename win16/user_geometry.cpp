@@ -79,11 +79,15 @@ void ResizeSurface(Window& w) {
 }
 
 void ApplyWindowRect(HWND window, const RECT& rect) {
+    ChangeFrame(window, [&rect](Window& w) { w.rect = rect; });
+}
+
+void ChangeFrame(HWND window, const std::function<void(Window&)>& change) {
     Window* w = FindWindowRecord(window);
     if (w == nullptr) return;
     int oldWidth = ClientWidth(*w), oldHeight = ClientHeight(*w);
     POINT oldOrigin = ClientOrigin(*w);
-    w->rect = rect;
+    change(*w);
     int width = ClientWidth(*w), height = ClientHeight(*w);
     POINT origin = ClientOrigin(*w);
     bool resized = width != oldWidth || height != oldHeight;
@@ -267,8 +271,7 @@ BOOL ShowWindow(HWND window, int command) {
     bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED;
     if (!w->IsChild() && (minimize ? !w->minimized : (restore && w->minimized))) {
-        w->minimized = minimize;
-        ApplyWindowRect(window, w->rect);
+        ChangeFrame(window, [minimize](Window& changed) { changed.minimized = minimize; });
         w = FindWindowRecord(window);
         if (w == nullptr) return wasVisible;
     }

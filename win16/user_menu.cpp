@@ -84,9 +84,8 @@ HMENU GetMenu(HWND window) {
 BOOL SetMenu(HWND window, HMENU menu) {
     Window* w = FindWindowRecord(window);
     if (w == nullptr || w->IsChild() || (menu != 0 && FindMenuRecord(menu) == nullptr)) return FALSE;
-    w->menu = menu;
+    ChangeFrame(window, [menu](Window& changed) { changed.menu = menu; });  // a menu line more or less
     Notify(window, kChangedMenu);
-    ApplyWindowRect(window, w->rect);  // a menu line more or less
     return TRUE;
 }
 

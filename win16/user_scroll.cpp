@@ -10,15 +10,16 @@ namespace {
 void SetShown(HWND window, int bar, bool shown) {
     Window* w = FindWindowRecord(window);
     if (w == nullptr || w->bars[bar].shown == shown) return;
-    w->bars[bar].shown = shown;
-    DWORD flag = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
-    if (shown) {
-        w->style |= flag;
-    } else {
-        w->style &= ~flag;
-    }
+    ChangeFrame(window, [bar, shown](Window& changed) {
+        changed.bars[bar].shown = shown;
+        DWORD flag = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+        if (shown) {
+            changed.style |= flag;
+        } else {
+            changed.style &= ~flag;
+        }
+    });
     Notify(window, kChangedScrollBars);
-    ApplyWindowRect(window, w->rect);
 }
 
 bool ValidBar(int bar) { return bar == SB_HORZ || bar == SB_VERT; }

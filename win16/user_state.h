@@ -166,9 +166,11 @@ int ClientHeight(const Window& window);
 // The client area's top-left in screen coordinates.
 POINT ClientOrigin(const Window& window);
 // Sets the outer rectangle; resizes the surface, invalidates and sends WM_SIZE/WM_MOVE
-// as the client area changed. Re-run with the same rectangle after a bar was shown
-// or hidden.
+// as the client area changed.
 void ApplyWindowRect(HWND window, const RECT& rect);
+// Runs `change` on the window (a bar shown, a menu set, minimised) and then does
+// what the resulting change of the client area calls for, as ApplyWindowRect.
+void ChangeFrame(HWND window, const std::function<void(Window&)>& change);
 void ResizeSurface(Window& window);
 
 // Focus and activation.

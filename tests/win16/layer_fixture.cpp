@@ -1,0 +1,119 @@
+// The shared pieces of the window layer's tests.
+#include "layer_fixture.h"
+
+namespace layer_test {
+
+Handler& CurrentHandler() {
+    static Handler handler;
+    return handler;
+}
+
+DialogHandler& CurrentDialogHandler() {
+    static DialogHandler handler;
+    return handler;
+}
+
+LRESULT CALLBACK TestWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (CurrentHandler() && CurrentHandler()(window, message, wParam, lParam, &result)) return result;
+    if (message == WM_DESTROY) return 0;
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+BOOL CALLBACK TestDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CurrentDialogHandler()) return CurrentDialogHandler()(dialog, message, wParam, lParam);
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+int OuterWidth(int clientWidth) { return clientWidth + 2 * GetSystemMetrics(SM_CXFRAME); }
+
+int OuterHeight(int clientHeight) {
+    return clientHeight + 2 * GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+           GetSystemMetrics(SM_CYMENU);
+}
+
+LayerTest::LayerTest() {
+    desktop.OnFailure([](const std::string& why) { ADD_FAILURE() << "headless desktop: " << why; });
+    win16::SetResourceLookup(&resources);
+    CurrentHandler() = nullptr;
+    CurrentDialogHandler() = nullptr;
+    win16::MenuTemplate menu;
+    win16::MenuItemTemplate file{MF_POPUP, 0, "&File", {}};
+    file.children.push_back(win16::MenuItemTemplate{0, 101, "&Open...", {}});
+    file.children.push_back(win16::MenuItemTemplate{MF_SEPARATOR, 0, "", {}});
+    file.children.push_back(win16::MenuItemTemplate{MF_GRAYED, 102, "&Grayed", {}});
+    file.children.push_back(win16::MenuItemTemplate{0, 103, "E&xit", {}});
+    menu.items.push_back(file);
+    resources.menus["TESTMENU"] = menu;
+}
+
+LayerTest::~LayerTest() {
+    CurrentHandler() = nullptr;
+    CurrentDialogHandler() = nullptr;
+    win16::ResetWindowLayer();
+    win16::SetResourceLookup(nullptr);
+}
+
+void LayerTest::RegisterTestClass(bool withMenu, UINT classStyle) {
+    WNDCLASS wc{};
+    wc.style = classStyle;
+    wc.lpfnWndProc = TestWindowProcedure;
+    wc.hInstance = kInstance;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszMenuName = withMenu ? "testMenu" : nullptr;
+    wc.lpszClassName = kClassName;
+    ASSERT_TRUE(RegisterClass(&wc));
+}
+
+HWND LayerTest::MakeMainWindow(int width, int height, bool keepBars) {
+    RegisterTestClass(true);
+    CurrentHandler() = [keepBars](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message == WM_CREATE && !keepBars) {
+            SetScrollRange(window, SB_HORZ, 0, 0, FALSE);
+            SetScrollRange(window, SB_VERT, 0, 0, FALSE);
+            *result = 0;
+            return true;
+        }
+        return false;
+    };
+    HWND window = CreateWindow(kClassName, "TEST", kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT, OuterWidth(width),
+                               OuterHeight(height), 0, 0, kInstance, nullptr);
+    CurrentHandler() = nullptr;
+    ShowWindow(window, SW_SHOWNORMAL);
+    return window;
+}
+
+void LayerTest::AddDialog(const std::string& name, win16::DialogTemplate dialog) {
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    resources.dialogs[key] = std::move(dialog);
+}
+
+RECT LayerTest::Client(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    return r;
+}
+
+win16::DialogItemTemplate Item(const char* className, int id, const std::string& text, DWORD style, short x, short y,
+                               short cx, short cy) {
+    win16::DialogItemTemplate item;
+    item.className = className;
+    item.id = id;
+    item.text.text = text;
+    item.style = style | WS_CHILD | WS_VISIBLE;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    return item;
+}
+
+void ExpectMessages(const char* file, int line, const std::vector<win16::headless::RecordedMessage>& actual,
+                    const std::vector<ExpectedMessage>& expected) {
+    std::string difference = win16::headless::CompareMessages(actual, expected);
+    if (!difference.empty()) ADD_FAILURE_AT(file, line) << difference;
+}
+
+}  // namespace layer_test

@@ -1,0 +1,76 @@
+// Painting the surface, and dropped files handed to the layer in their order.
+#include "win16/qt/client_area.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include "win16/qt/handed_input.h"
+#include "win16/qt/pictures.h"
+
+namespace win16::qt {
+
+namespace {
+
+std::vector<std::string> DroppedNames(const QMimeData* data) {
+    std::vector<std::string> names;
+    if (data == nullptr || !data->hasUrls()) return names;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) names.push_back(url.toLocalFile().toStdString());
+    }
+    return names;
+}
+
+}  // namespace
+
+ClientArea::ClientArea(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    setProperty("win16_hwnd", static_cast<int>(window));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its own window-system window, so that the real client area can be measured
+    // from outside (xwininfo) as exactly the layer's.
+    setAttribute(Qt::WA_NativeWindow);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClientArea::SurfaceChanged(const RECT& area) {
+    const Surface* surface = GetClientSurface(window_);
+    if (surface == nullptr) return;
+    QRect changed(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    bool resized = picture_.width() != surface->width || picture_.height() != surface->height;
+    CopySurface(*surface, resized ? QRect(0, 0, surface->width, surface->height) : changed, &picture_);
+    if (resized) {
+        update();
+    } else {
+        update(changed);
+    }
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Beyond the surface (only while the two sizes catch up with each other) the
+    // window shows white, the class background of the program's window.
+    painter.fillRect(event->rect(), Qt::white);
+    QRect inside = event->rect().intersected(picture_.rect());
+    if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), picture_, inside);
+}
+
+void ClientArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedNames(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void ClientArea::dragMoveEvent(QDragMoveEvent* event) {
+    if (!DroppedNames(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void ClientArea::dropEvent(QDropEvent* event) {
+    std::vector<std::string> names = DroppedNames(event->mimeData());
+    if (names.empty()) return;
+    QPoint at = event->position().toPoint();
+    UserDroppedFiles(window_, names, POINT{at.x(), at.y()});
+    NoteInputHandedIn();
+    event->acceptProposedAction();
+}
+
+}  // namespace win16::qt

@@ -1,0 +1,101 @@
+// build/pixador: the window program in real windows. Opens the display, speaks
+// the desktop's language in Qt's own texts, loads the program's resources, and
+// runs WinMain with the Qt presentation.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "ui/main.h"
+#include "win16/qt/qt_presentation.h"
+#include "win16/resources.h"
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Whether the local X server that DISPLAY names answers on its socket. Qt
+// aborts when it cannot connect; the program says so in words instead.
+bool LocalXServerAnswers(const char* display) {
+    if (display[0] != ':') return true;  // a remote or unusual display: let Qt try
+    std::string number(display + 1);
+    number = number.substr(0, number.find('.'));
+    int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (socketFd < 0) return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number.c_str());
+    bool answers = connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (!answers) {
+        // Linux's abstract socket of the same name, which some servers offer alone.
+        sockaddr_un abstractAddress{};
+        abstractAddress.sun_family = AF_UNIX;
+        int length = std::snprintf(abstractAddress.sun_path + 1, sizeof abstractAddress.sun_path - 1,
+                                   "/tmp/.X11-unix/X%s", number.c_str());
+        answers = connect(socketFd, reinterpret_cast<sockaddr*>(&abstractAddress),
+                          static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)) == 0;
+    }
+    close(socketFd);
+    return answers;
+}
+
+// Qt ends the process when its window system cannot be opened: tell the user
+// plainly and leave with status 1 instead.
+void MessageWhileStarting(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "pixador: %s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "pixador: cannot open a window on this display\n");
+        std::_Exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!Set("QT_QPA_PLATFORM") && !Set("WAYLAND_DISPLAY")) {
+        if (!Set("DISPLAY")) {
+            std::fprintf(stderr,
+                         "pixador: there is no display to open the window on (neither DISPLAY nor "
+                         "WAYLAND_DISPLAY is set).\nRun it on a desktop, or convert from the command "
+                         "line with pixador-convert.\n");
+            return 1;
+        }
+        if (!LocalXServerAnswers(std::getenv("DISPLAY"))) {
+            std::fprintf(stderr, "pixador: the X display %s does not answer; is the X server running?\n",
+                         std::getenv("DISPLAY"));
+            return 1;
+        }
+    }
+
+    QtMessageHandler previous = qInstallMessageHandler(MessageWhileStarting);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(previous);
+
+    // Qt's own texts (Yes, No, Open, Cancel ...) in the desktop's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
+
+    if (!win16::LoadProgramResources()) {
+        std::fprintf(stderr, "pixador: the program's built-in resources are damaged\n");
+        return 1;
+    }
+    win16::qt::QtPresentation presentation;
+    win16::SetPresentation(&presentation);
+    char commandLine[] = "";
+    int result = WinMain(1, 0, commandLine, SW_SHOWNORMAL);
+    win16::SetPresentation(nullptr);
+    return result;
+}

@@ -1,0 +1,74 @@
+// Popups, items, separators, grey and checked items of a menu template.
+#include "win16/qt/menu_bar.h"
+
+#include "win16/qt/handed_input.h"
+#include "win16/user_constants.h"
+
+namespace win16::qt {
+
+namespace {
+
+bool Enabled(const MenuItemTemplate& item) { return (item.flags & (MF_GRAYED | MF_DISABLED)) == 0; }
+
+void FillMenu(QMenu* menu, const std::vector<MenuItemTemplate>& items, HWND window) {
+    for (const MenuItemTemplate& item : items) {
+        if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+        } else if (item.flags & MF_POPUP) {
+            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
+            popup->setEnabled(Enabled(item));
+            FillMenu(popup, item.children, window);
+        } else {
+            QAction* action = menu->addAction(QString::fromStdString(item.text));
+            action->setData(static_cast<int>(item.id));
+            action->setEnabled(Enabled(item));
+            if (item.flags & MF_CHECKED) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            WORD id = item.id;
+            QObject::connect(action, &QAction::triggered, menu, [window, id] {
+                UserChoseMenuCommand(window, id);
+                NoteInputHandedIn();
+            });
+        }
+    }
+}
+
+void Describe(const std::vector<MenuItemTemplate>& items, std::string* out) {
+    for (const MenuItemTemplate& item : items) {
+        *out += std::to_string(item.flags) + ":" + std::to_string(item.id) + ":" + item.text + "{";
+        Describe(item.children, out);
+        *out += "}";
+    }
+}
+
+}  // namespace
+
+void FillMenuBar(QMenuBar* bar, const MenuTemplate& menu, HWND window) {
+    bar->clear();
+    for (const MenuItemTemplate& popup : menu.items) {
+        if (popup.flags & MF_POPUP) {
+            QMenu* qtMenu = bar->addMenu(QString::fromStdString(popup.text));
+            qtMenu->setEnabled(Enabled(popup));
+            FillMenu(qtMenu, popup.children, window);
+        } else if (!(popup.flags & MF_SEPARATOR)) {
+            // An item right on the bar is a command of its own.
+            QAction* action = bar->addAction(QString::fromStdString(popup.text));
+            action->setEnabled(Enabled(popup));
+            WORD id = popup.id;
+            QObject::connect(action, &QAction::triggered, bar, [window, id] {
+                UserChoseMenuCommand(window, id);
+                NoteInputHandedIn();
+            });
+        }
+    }
+}
+
+std::string MenuSignature(const MenuTemplate& menu) {
+    std::string signature;
+    Describe(menu.items, &signature);
+    return signature;
+}
+
+}  // namespace win16::qt

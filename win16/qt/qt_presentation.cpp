@@ -1,0 +1,263 @@
+// The table of the presentation: which real widget shows which layer window, and
+// the key and activation events that the widgets do not handle themselves.
+#include "win16/qt/qt_presentation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "win16/qt/application_window.h"
+#include "win16/qt/controls.h"
+#include "win16/qt/dialog_font.h"
+#include "win16/qt/dialog_window.h"
+#include "win16/qt/handed_input.h"
+#include "win16/qt/key_codes.h"
+#include "win16/qt/message_box.h"
+#include "win16/qt/open_dialog.h"
+#include "win16/user.h"
+
+namespace win16::qt {
+
+namespace {
+
+// The keys a dialog's manager handles even while an edit has the focus (the
+// rest the edit takes itself, input methods included, and hands in as text).
+bool IsDialogKey(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape: return true;
+        default: return (event.modifiers() & Qt::AltModifier) != 0;
+    }
+}
+
+bool IsKindOf(const QWidget* widget, WindowKind kind) {
+    QVariant value = widget->property("win16_kind");
+    return value.isValid() && value.toInt() == static_cast<int>(kind);
+}
+
+}  // namespace
+
+QtPresentation::QtPresentation() : nextDialogFont_(DialogFont("", 0)) { qApp->installEventFilter(this); }
+
+QtPresentation::~QtPresentation() {
+    qApp->removeEventFilter(this);
+    for (auto& [handle, shown] : shown_) {
+        if (shown.topLevel != nullptr && shown.widget) delete shown.widget.data();
+    }
+}
+
+HWND QtPresentation::WindowOf(const QObject* object) {
+    for (; object != nullptr; object = object->parent()) {
+        QVariant value = object->property("win16_hwnd");
+        if (value.isValid()) return static_cast<HWND>(value.toInt());
+        if (auto* widget = qobject_cast<const QWidget*>(object); widget != nullptr && widget->isWindow()) break;
+    }
+    return 0;
+}
+
+QWidget* QtPresentation::WidgetOf(HWND window) const {
+    auto found = shown_.find(window);
+    return found != shown_.end() ? found->second.widget.data() : nullptr;
+}
+
+TopLevelWindow* QtPresentation::TopLevelOf(HWND window) const {
+    auto found = shown_.find(window);
+    if (found == shown_.end() || !found->second.widget) return nullptr;
+    return found->second.topLevel;
+}
+
+QWidget* QtPresentation::OwnerWidget(HWND owner) const {
+    QWidget* widget = WidgetOf(owner);
+    return widget != nullptr ? widget->window() : nullptr;
+}
+
+void QtPresentation::WindowCreated(HWND window) {
+    WindowView view;
+    if (!GetWindowView(window, &view)) return;
+    if (!(view.style & WS_CHILD)) {
+        TopLevelWindow* topLevel = nullptr;
+        if (view.kind == WindowKind::kDialog) {
+            topLevel = new DialogWindow(window, view, nextDialogFont_);
+        } else {
+            topLevel = new ApplicationWindow(window);
+        }
+        shown_[window] = Shown{topLevel, topLevel};
+        if (view.owner != 0) topLevel->SetOwner(OwnerWidget(view.owner));
+        Apply(window, ~0u);
+        return;
+    }
+    TopLevelWindow* parent = TopLevelOf(view.parent);
+    if (parent == nullptr) return;
+    QWidget* control = CreateControl(view, parent->Container());
+    if (control == nullptr) return;
+    shown_[window] = Shown{control, nullptr};
+    Apply(window, ~0u);
+}
+
+void QtPresentation::Apply(HWND window, unsigned what) {
+    auto found = shown_.find(window);
+    if (found == shown_.end() || !found->second.widget) return;
+    WindowView view;
+    if (!GetWindowView(window, &view)) return;
+    if (TopLevelWindow* topLevel = found->second.topLevel) {
+        topLevel->Update(view, what);
+        if ((what & kChangedFocus) && view.focused) topLevel->Container()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    WindowView parent;
+    if (!GetWindowView(view.parent, &parent)) return;
+    UpdateControl(found->second.widget, view, what, QPoint(parent.clientRect.left, parent.clientRect.top));
+}
+
+void QtPresentation::WindowChanged(HWND window, unsigned what) { Apply(window, what); }
+
+void QtPresentation::WindowDestroyed(HWND window) {
+    auto found = shown_.find(window);
+    if (found == shown_.end()) return;
+    QPointer<QWidget> widget = found->second.widget;
+    shown_.erase(found);
+    if (!widget) return;
+    // Later, not now: the widget may be the one whose event is being handled.
+    widget->setProperty("win16_hwnd", QVariant());
+    widget->hide();
+    widget->deleteLater();
+}
+
+void QtPresentation::SurfaceChanged(HWND window, const RECT& area) {
+    if (TopLevelWindow* topLevel = TopLevelOf(window)) topLevel->SurfaceChanged(area);
+}
+
+int QtPresentation::ShowMessageBox(const MessageBoxRequest& request) {
+    return RunMessageBox(request, OwnerWidget(request.owner));
+}
+
+OpenDialogAnswer QtPresentation::RunOpenDialog(const OpenDialogRequest& request) {
+    return qt::RunOpenDialog(request, OwnerWidget(request.owner));
+}
+
+void QtPresentation::Beep(UINT) { QApplication::beep(); }
+
+bool QtPresentation::ShowHelp(const HelpRequest& request) { return help_.Show(request); }
+
+void QtPresentation::WaitForInput() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    unsigned before = InputsHandedIn();
+    while (InputsHandedIn() == before) {
+        bool anyShown = false;
+        for (auto& [handle, shown] : shown_) {
+            if (shown.topLevel != nullptr && shown.widget && shown.widget->isVisible()) anyShown = true;
+        }
+        if (!anyShown) {
+            // No window is left that the user could act on: the program would wait
+            // for ever.
+            PostQuitMessage(0);
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void QtPresentation::PollInput() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+DialogFontMetrics QtPresentation::MeasureDialogFont(const std::string& faceName, int pointSize) {
+    nextDialogFont_ = DialogFont(faceName, pointSize);
+    return MeasureFont(nextDialogFont_);
+}
+
+void QtPresentation::SyncModifiers(Qt::KeyboardModifiers modifiers) {
+    // A Shift or Ctrl pressed while another program had the keyboard never came
+    // here; the layer's GetKeyState learns of it before the key it modifies.
+    bool shift = (modifiers & Qt::ShiftModifier) != 0;
+    if (shift != shiftDown_) {
+        shiftDown_ = shift;
+        UserKey(0, VK_SHIFT, shift, 0, false);
+        NoteInputHandedIn();
+    }
+    bool control = (modifiers & Qt::ControlModifier) != 0;
+    if (control != controlDown_) {
+        controlDown_ = control;
+        UserKey(0, VK_CONTROL, control, 0, false);
+        NoteInputHandedIn();
+    }
+}
+
+bool QtPresentation::OnKey(QWidget* target, QKeyEvent* event) {
+    if (WindowOf(target) == 0) return false;
+    bool press = event->type() == QEvent::KeyPress;
+    bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+    WORD virtualKey = VirtualKeyOf(*event);
+    if (virtualKey == VK_SHIFT || virtualKey == VK_CONTROL) {
+        if (event->isAutoRepeat() && !press) return true;
+        (virtualKey == VK_SHIFT ? shiftDown_ : controlDown_) = press;
+        UserKey(0, virtualKey, press, 0, alt);
+        NoteInputHandedIn();
+        return true;
+    }
+    // Alt alone belongs to Qt's menu bar.
+    if (virtualKey == VK_MENU) return false;
+    if (press) {
+        char32_t character = CharacterOf(*event);
+        if (virtualKey == 0 && character == 0) return false;
+        if (IsKindOf(target, WindowKind::kEdit) && !IsDialogKey(*event)) return false;
+        SyncModifiers(event->modifiers());
+        keysHandedIn_.insert(event->key());
+        UserKey(0, virtualKey, true, character, alt);
+        NoteInputHandedIn();
+        return true;
+    }
+    if (keysHandedIn_.count(event->key()) == 0) return false;
+    if (event->isAutoRepeat()) return true;  // the repeated press follows
+    keysHandedIn_.erase(event->key());
+    UserKey(0, virtualKey, false, 0, alt);
+    NoteInputHandedIn();
+    return true;
+}
+
+void QtPresentation::OnActivated(QWidget* window) {
+    HWND handle = WindowOf(window);
+    WindowView view;
+    if (handle == 0 || !GetWindowView(handle, &view) || view.active) return;
+    bool taken = UserActivated(handle);
+    NoteInputHandedIn();
+    if (taken || QApplication::activeModalWidget() != nullptr) return;
+    // A window the user cannot reach (its modal dialog is up): the layer's
+    // active window comes back to the front, as Windows brings the dialog.
+    for (HWND each : TopLevelWindows()) {
+        WindowView other;
+        if (GetWindowView(each, &other) && other.active) {
+            if (TopLevelWindow* topLevel = TopLevelOf(each)) {
+                topLevel->raise();
+                topLevel->activateWindow();
+            }
+            return;
+        }
+    }
+}
+
+bool QtPresentation::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (auto* widget = qobject_cast<QWidget*>(watched)) return OnKey(widget, static_cast<QKeyEvent*>(event));
+            return false;
+        case QEvent::MouseButtonPress:
+            // A click into an edit: the layer gives it the focus (and Qt places
+            // the caret where the user clicked).
+            if (auto* edit = qobject_cast<QLineEdit*>(watched); edit != nullptr && edit->isEnabled()) {
+                if (HWND handle = WindowOf(edit)) {
+                    UserClickedControl(handle);
+                    NoteInputHandedIn();
+                }
+            }
+            return false;
+        case QEvent::WindowActivate:
+            if (auto* widget = qobject_cast<TopLevelWindow*>(watched)) OnActivated(widget);
+            return false;
+        default: return false;
+    }
+}
+
+}  // namespace win16::qt

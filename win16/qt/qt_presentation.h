@@ -1,0 +1,71 @@
+// The Qt presentation of the window layer: real windows for the layer's windows,
+// the user's mouse and keyboard handed back as the layer's input.
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <set>
+
+#include "win16/presentation.h"
+#include "win16/qt/help_window.h"
+
+namespace win16::qt {
+
+class TopLevelWindow;
+
+class QtPresentation : public QObject, public Presentation {
+    Q_OBJECT
+public:
+    // Needs a QApplication; watches the application's key events.
+    QtPresentation();
+    ~QtPresentation() override;
+
+    void WindowCreated(HWND window) override;
+    void WindowChanged(HWND window, unsigned what) override;
+    void WindowDestroyed(HWND window) override;
+    void SurfaceChanged(HWND window, const RECT& area) override;
+    int ShowMessageBox(const MessageBoxRequest& request) override;
+    OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request) override;
+    void Beep(UINT type) override;
+    bool ShowHelp(const HelpRequest& request) override;
+    void WaitForInput() override;
+    void PollInput() override;
+    DialogFontMetrics MeasureDialogFont(const std::string& faceName, int pointSize) override;
+
+    // The real widget of a layer window (a top-level window or a control);
+    // nullptr when it has none.
+    QWidget* WidgetOf(HWND window) const;
+    // The layer window a widget shows (0 for none): the widget or its nearest
+    // ancestor that shows one.
+    static HWND WindowOf(const QObject* widget);
+    QTextBrowser* HelpWindow() const { return help_.Window(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Shown {
+        QPointer<QWidget> widget;
+        TopLevelWindow* topLevel = nullptr;  // set for top-level windows
+    };
+
+    TopLevelWindow* TopLevelOf(HWND window) const;
+    QWidget* OwnerWidget(HWND owner) const;
+    void Apply(HWND window, unsigned what);
+    bool OnKey(QWidget* target, QKeyEvent* event);
+    void SyncModifiers(Qt::KeyboardModifiers modifiers);
+    void OnActivated(QWidget* window);
+
+    std::map<HWND, Shown> shown_;
+    HelpViewer help_;
+    // The font of the dialog the layer is about to create: it measures the
+    // template's font just before it makes the dialog.
+    QFont nextDialogFont_;
+    bool shiftDown_ = false, controlDown_ = false;
+    std::set<int> keysHandedIn_;  // keys whose press went to the layer
+};
+
+}  // namespace win16::qt

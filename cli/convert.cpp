@@ -92,7 +92,7 @@ bool HaveMemory(const ConvertRequest& request, const ConversionJob& job, FILE* m
         lacking = request.screen1;
     } else if (request.mode == SC7INT && job.screen2.block == 0) {
         lacking = request.screen2;
-    } else if (job.palette.handle != HFILE_ERROR && job.palette.length != 0 && job.palette.block == 0) {
+    } else if (PaletteBlockMissing(&job.palette)) {
         lacking = job.paletteName;
     }
     if (lacking == nullptr) return true;

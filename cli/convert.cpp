@@ -25,10 +25,15 @@ struct ConversionJob {
     bool outputBegun = false;
 };
 
-// A pipe or a device opens but has no size to measure.
-bool IsRegularFile(const char* name) {
+// Why a file that opened has no usable size: a pipe or a device has none, a file
+// past 2 GiB has none that the file functions can tell, else it is just tiny.
+const char* WhyNoSize(const char* name) {
     struct stat status {};
-    return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
+    if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return "cannot read: its size cannot be told (not a plain file)";
+    }
+    if (status.st_size >= BSAVE_HEADER_BYTES) return "cannot read: it is far too large for a screen dump";
+    return "not a screen dump: it is shorter than the 7-byte BSAVE header";
 }
 
 bool OpenScreen(const char* name, LoadedFile* screen, FILE* messages) {
@@ -40,8 +45,7 @@ bool OpenScreen(const char* name, LoadedFile* screen, FILE* messages) {
     }
     LoadScreenFile(handle, screen);
     if (screen->length < 0) {
-        TellAboutFile(messages, name, IsRegularFile(name) ? "not a screen dump: it is shorter than the 7-byte BSAVE header"
-                                                          : "cannot read: its size cannot be told (not a plain file)");
+        TellAboutFile(messages, name, "%s", WhyNoSize(name));
         return false;
     }
     return true;
@@ -61,7 +65,7 @@ bool OpenNamedPalette(const char* name, LoadedFile* palette, FILE* messages) {
     palette->length = _llseek(handle, 0, FILE_BEGIN) == HFILE_ERROR ? -1 : size;
     palette->block = palette->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, palette->length);
     if (palette->length < 0) {
-        TellAboutFile(messages, name, "cannot read: its size cannot be told (not a plain file)");
+        TellAboutFile(messages, name, "%s", WhyNoSize(name));
         return false;
     }
     return true;

@@ -104,6 +104,18 @@ TEST(Refusals, FileShorterThanItsHeader) {
     EXPECT_FALSE(Exists(dir.Path("STUB.BMP")));
 }
 
+TEST(Refusals, FileTooLargeToMeasure) {
+    ScratchDirectory dir;
+    WriteScreenFile(dir.Path("HUGE.SC8"), NoiseBytes(100, 1), 0xD3FF);
+    // Sparse: 3 GiB of size, next to no disk.
+    std::filesystem::resize_file(dir.Path("HUGE.SC8"), 3ull << 30);
+    RunResult run = RunConverter({"-f", dir.Path("HUGE.SC8"), "-o", dir.Path("HUGE.BMP")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(dir.Path("HUGE.SC8") + ": cannot read: it is far too large"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(Exists(dir.Path("HUGE.BMP")));
+}
+
 TEST(Refusals, MissingScreenOrPaletteCannotBeOpened) {
     ScratchDirectory dir;
     WriteScreenFile(dir.Path("A.SC7"), NoiseBytes(64160, 1));

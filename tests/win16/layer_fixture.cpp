@@ -67,7 +67,16 @@ void LayerTest::RegisterTestClass(bool withMenu, UINT classStyle) {
 }
 
 HWND LayerTest::MakeMainWindow(int width, int height, bool keepBars) {
-    RegisterTestClass(true);
+    // One registration serves every window of the test.
+    WindowView probe;
+    HWND existing = 0;
+    for (HWND top : win16::TopLevelWindows()) {
+        if (win16::GetWindowView(top, &probe) && probe.className == kClassName) existing = top;
+    }
+    if (existing == 0) {
+        UnregisterClass(kClassName, kInstance);
+        RegisterTestClass(true);
+    }
     CurrentHandler() = [keepBars](HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
         if (message == WM_CREATE && !keepBars) {
             SetScrollRange(window, SB_HORZ, 0, 0, FALSE);

@@ -1,0 +1,212 @@
+// The Convert dialog: its checks and focus, the mode buttons, and Browse.
+#include <string>
+#include <vector>
+
+#include "tests/ui/program_fixture.h"
+
+namespace {
+
+class ConvertDialog : public ProgramTest {
+protected:
+    static HWND Field(int id) { return ScriptedDesktop::Control(ScriptedDesktop::ActiveWindow(), id); }
+    static std::string FieldText(int id) { return ScriptedDesktop::Text(Field(id)); }
+    static bool Enabled(int id) { return ScriptedDesktop::View(Field(id)).enabled; }
+    static int Checked() {
+        for (int id = IDC_MODE_SC7; id <= IDC_MODE_SC12; ++id) {
+            if (ScriptedDesktop::View(Field(id)).check == BST_CHECKED) return id;
+        }
+        return 0;
+    }
+    void CancelAndExit() { desktop.Click(IDCANCEL).ChooseMenu(IDM_EXIT); }
+};
+
+struct CheckCase {
+    const char* what;
+    int modeButton;  // 0: leave SC7
+    const char* screen1;
+    const char* screen2;
+    const char* bitmap;
+    UINT message;
+    int focus;
+};
+
+TEST_F(ConvertDialog, MissingNamesAreAskedForInOrder) {
+    const CheckCase cases[] = {
+        {"all empty", 0, "", "", "", IDS_NEEDSCREEN, IDC_SCREENFILE},
+        {"no screen file", 0, "", "", "B.BMP", IDS_NEEDSCREEN, IDC_SCREENFILE},
+        {"interlaced without screen 2", IDC_MODE_SC7INT, "A.SC7", "", "B.BMP", IDS_NEEDSCREEN2, IDC_SCREENFILE2},
+        {"no bitmap", 0, "A.SC7", "", "", IDS_NEEDBITMAP, IDC_BITMAPFILE},
+        {"interlaced, no bitmap", IDC_MODE_SC7INT, "A.SC7", "B.SC7", "", IDS_NEEDBITMAP, IDC_BITMAPFILE},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDesktop local;
+        local.OnFailure([](const std::string& why) { ADD_FAILURE() << "desktop: " << why; });
+        ResetAppState();
+        local.ChooseMenu(IDM_CONVERT);
+        if (c.modeButton != 0) local.Click(c.modeButton);
+        for (auto [id, text] : {std::pair{IDC_SCREENFILE, c.screen1}, std::pair{IDC_SCREENFILE2, c.screen2},
+                                std::pair{IDC_BITMAPFILE, c.bitmap}}) {
+            if (*text != '\0') local.TypeText(id, text);
+        }
+        local.Click(IDOK).AnswerMessageBox(IDOK).Do("the dialog stays, focus on the field", [&c] {
+            EXPECT_EQ(ScriptedDesktop::Text(ScriptedDesktop::ActiveWindow()), "Pixador");
+            EXPECT_EQ(GetFocus(), Field(c.focus));
+        });
+        local.Click(IDCANCEL).ChooseMenu(IDM_EXIT);
+        EXPECT_EQ(WinMain(kInstance, 0, const_cast<LPSTR>(""), SW_SHOWNORMAL), 0);
+        EXPECT_TRUE(local.ScriptFinished());
+        ASSERT_EQ(local.MessageBoxes().size(), 1u);
+        const auto& box = local.MessageBoxes()[0].request;
+        EXPECT_EQ(box.text, String(c.message));
+        EXPECT_EQ(box.caption, "PIXADOR");
+        EXPECT_EQ(box.style, MB_OK);
+        EXPECT_NE(box.owner, appState.mainWindow) << "owned by the dialog";
+        EXPECT_TRUE(local.Beeps().empty()) << "no job ran";
+    }
+}
+
+TEST_F(ConvertDialog, Sc7AcceptsAnEmptySecondScreen) {
+    desktop.ChooseMenu(IDM_CONVERT)
+        .TypeText(IDC_SCREENFILE, dir.File("MISSING.SC7"))
+        .TypeText(IDC_BITMAPFILE, dir.File("B.BMP"))
+        .Click(IDOK)
+        .AnswerMessageBox(IDOK)  // the job runs and finds no file
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_NOFILE)});
+    EXPECT_EQ(std::string(appState.screenFile1), dir.File("MISSING.SC7"));
+    EXPECT_EQ(std::string(appState.screenFile2), "");
+}
+
+TEST_F(ConvertDialog, ModeButtonsEnableTheSecondScreenAndTheModeStaysAfterCancel) {
+    desktop.ChooseMenu(IDM_CONVERT).Do("SC7 at start", [] {
+        EXPECT_EQ(Checked(), IDC_MODE_SC7);
+        EXPECT_FALSE(Enabled(IDC_SCREENFILE2));
+        EXPECT_FALSE(Enabled(IDC_BROWSE2));
+        EXPECT_EQ(FieldText(IDC_SCREENFILE), "");
+    });
+    desktop.Click(IDC_MODE_SC7INT).Do("SC7INT chosen", [] {
+        EXPECT_EQ(Checked(), IDC_MODE_SC7INT);
+        EXPECT_TRUE(Enabled(IDC_SCREENFILE2));
+        EXPECT_TRUE(Enabled(IDC_BROWSE2));
+        EXPECT_EQ(appState.screenMode, SC7INT) << "at once";
+    });
+    desktop.TypeText(IDC_SCREENFILE, "typed.SC7").Click(IDCANCEL);
+    desktop.ChooseMenu(IDM_CONVERT).Do("opened again", [] {
+        EXPECT_EQ(Checked(), IDC_MODE_SC7INT);
+        EXPECT_TRUE(Enabled(IDC_SCREENFILE2));
+        EXPECT_TRUE(Enabled(IDC_BROWSE2));
+        EXPECT_EQ(FieldText(IDC_SCREENFILE), "") << "fields start empty every time";
+    });
+    desktop.Click(IDC_MODE_SC12).Do("SC12 chosen", [] {
+        EXPECT_EQ(Checked(), IDC_MODE_SC12);
+        EXPECT_FALSE(Enabled(IDC_SCREENFILE2));
+        EXPECT_EQ(appState.screenMode, SC12);
+    });
+    CancelAndExit();
+    EXPECT_EQ(Run(), 0);
+}
+
+struct BrowseCase {
+    int modeButton;
+    int filterIndex;
+    std::string chosen;
+    std::string bitmap;
+};
+
+TEST_F(ConvertDialog, BrowseFillsTheScreenAndNamesTheBitmapAfterIt) {
+    const BrowseCase cases[] = {
+        {IDC_MODE_SC7, 1, "A:\\X.SC7", "A:\\X.BMP"},
+        {IDC_MODE_SC7INT, 1, "/pics/X.S17", "/pics/X.BMP"},
+        {IDC_MODE_SC8, 2, "A:\\X.SC8", "A:\\X.BMP"},
+        {IDC_MODE_SC12, 3, "/pics/X.SCC", "/pics/X.BMP"},
+        {IDC_MODE_SC8, 2, "A:\\V1.0\\X.SC8", "A:\\V1.0\\X.BMP"},  // a dot in a directory is no extension
+        {IDC_MODE_SC8, 2, "/home/a.b/NOEXT", "/home/a.b/NOEXT.BMP"},
+    };
+    for (const BrowseCase& c : cases) {
+        desktop.ChooseMenu(IDM_CONVERT).Click(c.modeButton).Click(IDC_BROWSE1).ChooseFile(c.chosen);
+        desktop.Do(c.chosen, [&c] {
+            EXPECT_EQ(FieldText(IDC_SCREENFILE), c.chosen);
+            EXPECT_EQ(FieldText(IDC_BITMAPFILE), c.bitmap);
+        });
+        desktop.Click(IDCANCEL);
+    }
+    desktop.ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(desktop.OpenDialogs().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& request = desktop.OpenDialogs()[i].request;
+        EXPECT_EQ(request.filterIndex, cases[i].filterIndex) << cases[i].chosen;
+        EXPECT_EQ(request.defaultExtension, "") << cases[i].chosen;
+        EXPECT_EQ(request.flags, OFN_HIDEREADONLY);
+        EXPECT_NE(request.owner, 0);
+        EXPECT_NE(request.owner, appState.mainWindow) << "owned by the dialog";
+    }
+}
+
+TEST_F(ConvertDialog, OpenDialogHasTheSixFilters) {
+    desktop.ChooseMenu(IDM_CONVERT).Click(IDC_BROWSE3).CancelOpenDialog().Click(IDCANCEL).ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(desktop.OpenDialogs().size(), 1u);
+    const auto& request = desktop.OpenDialogs()[0].request;
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Screen 7 file(*.S?7)", "*.S?7"}, {"Screen 8 file(*.S?8)", "*.S?8"},
+        {"Screen 12 file(*.S?C)", "*.S?C"}, {"Bitmapﾌｧｲﾙ(*.BMP)", "*.BMP"},
+        {"MSX Screen File", "*.S??"},      {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
+    };
+    ASSERT_EQ(request.filters.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(request.filters[i].description, expected[i].first);
+        EXPECT_EQ(request.filters[i].pattern, expected[i].second);
+    }
+    EXPECT_EQ(request.filterIndex, 4);
+    EXPECT_EQ(request.defaultExtension, "BMP");
+}
+
+TEST_F(ConvertDialog, BrowseBitmapAddsTheDefaultExtension) {
+    desktop.ChooseMenu(IDM_CONVERT).Click(IDC_BROWSE3).ChooseFile("/pics/NEW").Do("the bitmap field", [] {
+        EXPECT_EQ(FieldText(IDC_BITMAPFILE), "/pics/NEW.BMP");
+        EXPECT_EQ(FieldText(IDC_SCREENFILE), "");
+    });
+    desktop.Click(IDC_MODE_SC7INT).Click(IDC_BROWSE2).ChooseFile("/pics/B.SC7").Do("the second screen", [] {
+        EXPECT_EQ(FieldText(IDC_SCREENFILE2), "/pics/B.SC7");
+    });
+    CancelAndExit();
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(desktop.OpenDialogs().size(), 2u);
+    EXPECT_EQ(desktop.OpenDialogs()[1].request.filterIndex, 1);
+}
+
+TEST_F(ConvertDialog, CancelledChooserLeavesTheFieldsAsTyped) {
+    desktop.ChooseMenu(IDM_CONVERT)
+        .Click(IDC_MODE_SC7INT)
+        .TypeText(IDC_SCREENFILE, "one.SC7")
+        .TypeText(IDC_SCREENFILE2, "two.SC7")
+        .TypeText(IDC_BITMAPFILE, "out.BMP");
+    for (int browse : {IDC_BROWSE1, IDC_BROWSE2, IDC_BROWSE3}) desktop.Click(browse).CancelOpenDialog();
+    desktop.Do("nothing lost", [] {
+        EXPECT_EQ(FieldText(IDC_SCREENFILE), "one.SC7");
+        EXPECT_EQ(FieldText(IDC_SCREENFILE2), "two.SC7");
+        EXPECT_EQ(FieldText(IDC_BITMAPFILE), "out.BMP");
+    });
+    CancelAndExit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(desktop.OpenDialogs().size(), 3u);
+}
+
+TEST_F(ConvertDialog, KeyboardOnly) {
+    // Alt+mnemonics pick the mode; Enter gives OK with no default button.
+    desktop.ChooseMenu(IDM_CONVERT)
+        .PressKey('8', KeyModifiers{false, true, false})
+        .TypeText(IDC_SCREENFILE, dir.File("NONE.SC8"))
+        .TypeText(IDC_BITMAPFILE, dir.File("NONE.BMP"))
+        .PressKey(VK_RETURN)
+        .AnswerMessageBox(IDOK)
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(appState.screenMode, SC8);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_NOFILE)});
+}
+
+}  // namespace

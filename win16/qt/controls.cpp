@@ -253,6 +253,9 @@ void UpdateControl(QWidget* control, const WindowView& view, unsigned what, QPoi
     }
     if (what & kChangedStyle) {
         if (auto* push = qobject_cast<QPushButton*>(control)) push->setDefault(view.defaultButton);
+    }
+    // STM_SETICON tells of a new picture as a change of the text.
+    if (what & (kChangedStyle | kChangedText)) {
         if (view.kind == WindowKind::kStaticIcon) {
             if (auto* label = qobject_cast<QLabel*>(control)) {
                 const IconImage* icon = view.icon != 0 ? GetIconImage(view.icon) : nullptr;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "win16/user.h"
 
@@ -19,6 +20,11 @@ public:
     WindowsMessageBox(bool escapeAnswers, QWidget* owner) : QMessageBox(owner), escapeAnswers_(escapeAnswers) {}
 
 protected:
+    // A box the user must answer takes the keyboard at once.
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        activateWindow();
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (!escapeAnswers_ && event->matches(QKeySequence::Cancel)) return;
         QMessageBox::keyPressEvent(event);

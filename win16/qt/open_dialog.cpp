@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "win16/commdlg.h"
 
@@ -57,6 +58,8 @@ OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request, QWidget* owner)
         dialog.selectFile(initial.isAbsolute() ? initial.fileName() : QString::fromStdString(request.initialName));
     }
 
+    // The dialog takes the keyboard as soon as it is up.
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
     OpenDialogAnswer answer;
     answer.filterIndex = request.filterIndex;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;

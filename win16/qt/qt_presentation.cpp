@@ -130,12 +130,28 @@ void QtPresentation::SurfaceChanged(HWND window, const RECT& area) {
     if (TopLevelWindow* topLevel = TopLevelOf(window)) topLevel->SurfaceChanged(area);
 }
 
+namespace {
+
+// When a modal box of Qt's own closes, the window it was over gets the keyboard
+// back, as on Windows (without a window manager nobody else would give it).
+void ActivateAgain(QWidget* owner) {
+    if (owner != nullptr && owner->isVisible()) owner->activateWindow();
+}
+
+}  // namespace
+
 int QtPresentation::ShowMessageBox(const MessageBoxRequest& request) {
-    return RunMessageBox(request, OwnerWidget(request.owner));
+    QPointer<QWidget> owner = OwnerWidget(request.owner);
+    int answer = RunMessageBox(request, owner);
+    ActivateAgain(owner);
+    return answer;
 }
 
 OpenDialogAnswer QtPresentation::RunOpenDialog(const OpenDialogRequest& request) {
-    return qt::RunOpenDialog(request, OwnerWidget(request.owner));
+    QPointer<QWidget> owner = OwnerWidget(request.owner);
+    OpenDialogAnswer answer = qt::RunOpenDialog(request, owner);
+    ActivateAgain(owner);
+    return answer;
 }
 
 void QtPresentation::Beep(UINT) { QApplication::beep(); }

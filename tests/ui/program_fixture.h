@@ -69,3 +69,113 @@ protected:
     ScriptedDesktop desktop;
     TempDir dir;
 };
+
+// ---- Viewing: screen dumps, the colours they must show, and a desktop that notes
+// what the window looked like whenever a message box came up.
+
+namespace viewing {
+
+using Bytes = std::vector<unsigned char>;
+
+// A BSAVE dump of `data`: 0xFE, start 0, end, execution 0 (little-endian words).
+inline Bytes BsaveDump(const Bytes& data) {
+    unsigned end = data.empty() ? 0 : static_cast<unsigned>(data.size() - 1) & 0xFFFF;
+    Bytes bytes{0xFE, 0x00, 0x00, static_cast<unsigned char>(end & 0xFF), static_cast<unsigned char>(end >> 8),
+                0x00, 0x00};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+// `length` bytes that take every value many times, in no simple order.
+inline Bytes Scrambled(long length, unsigned seed) {
+    Bytes bytes(static_cast<size_t>(length));
+    unsigned state = seed * 2654435761u + 1;
+    for (auto& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(state >> 16);
+    }
+    return bytes;
+}
+
+inline DWORD Rgb(int red, int green, int blue) {
+    return (static_cast<DWORD>(red) << 16) | (static_cast<DWORD>(green) << 8) | static_cast<DWORD>(blue);
+}
+constexpr DWORD kWhite = 0xFFFFFF;
+
+// SCREEN 8 pixel GGGRRRBB: levels of 36, blue of 84.
+inline DWORD Sc8Colour(int index) {
+    return Rgb(((index >> 2) & 7) * 36, ((index >> 5) & 7) * 36, (index & 3) * 84);
+}
+
+// MSX palette entry: byte 0 bits 6-4 red, 2-0 blue; byte 1 bits 2-0 green.
+inline DWORD Sc7Colour(unsigned char byte0, unsigned char byte1) {
+    return Rgb(((byte0 >> 4) & 7) * 36, (byte1 & 7) * 36, (byte0 & 7) * 36);
+}
+
+// What a View job reports: 0 after each chunk read, then the memory sink's
+// 3, 5, 10, and 10 rising by 2 after each fifth MSX line, up to 96.
+inline std::vector<int> ViewReports(int chunksRead) {
+    std::vector<int> reports(static_cast<size_t>(chunksRead), 0);
+    reports.insert(reports.end(), {3, 5, 10});
+    int percent = 10;
+    for (int line = 211; line >= 0; --line) {
+        if (line % 5 == 0) percent += 2;
+        reports.push_back(percent);
+    }
+    return reports;
+}
+
+// The main window as it was when a message box came up.
+struct BoxMoment {
+    int clientWidth = 0, clientHeight = 0;
+    std::string title;
+    bool progressDialogOpen = false;
+};
+
+// Passes everything on to the scripted desktop, noting on the way the window at
+// each message box and every text the progress dialog's percent field shows.
+class WatchingDesktop final : public win16::Presentation {
+public:
+    explicit WatchingDesktop(ScriptedDesktop& desktop) : desktop_(desktop) {}
+
+    std::vector<BoxMoment> boxMoments;
+    std::vector<std::string> percentTexts;
+
+    void WindowCreated(HWND window) override { desktop_.WindowCreated(window); }
+    void WindowChanged(HWND window, unsigned what) override {
+        if ((what & win16::kChangedText) && IsPercentField(window)) percentTexts.push_back(ScriptedDesktop::Text(window));
+        desktop_.WindowChanged(window, what);
+    }
+    void WindowDestroyed(HWND window) override { desktop_.WindowDestroyed(window); }
+    void SurfaceChanged(HWND window, const RECT& area) override { desktop_.SurfaceChanged(window, area); }
+    int ShowMessageBox(const win16::MessageBoxRequest& request) override {
+        BoxMoment moment;
+        RECT client{};
+        GetClientRect(appState.mainWindow, &client);
+        moment.clientWidth = client.right;
+        moment.clientHeight = client.bottom;
+        moment.title = ScriptedDesktop::Text(appState.mainWindow);
+        moment.progressDialogOpen = appState.progressDialog != 0 && IsWindow(appState.progressDialog);
+        boxMoments.push_back(moment);
+        return desktop_.ShowMessageBox(request);
+    }
+    win16::OpenDialogAnswer RunOpenDialog(const win16::OpenDialogRequest& request) override {
+        return desktop_.RunOpenDialog(request);
+    }
+    void Beep(UINT type) override { desktop_.Beep(type); }
+    bool ShowHelp(const win16::HelpRequest& request) override { return desktop_.ShowHelp(request); }
+    void WaitForInput() override { desktop_.WaitForInput(); }
+    void PollInput() override { desktop_.PollInput(); }
+    win16::DialogFontMetrics MeasureDialogFont(const std::string& face, int points) override {
+        return desktop_.MeasureDialogFont(face, points);
+    }
+
+private:
+    static bool IsPercentField(HWND window) {
+        win16::WindowView view = ScriptedDesktop::View(window);
+        return view.id == IDC_PERCENT && view.parent != 0 && view.parent == appState.progressDialog;
+    }
+    ScriptedDesktop& desktop_;
+};
+
+}  // namespace viewing

@@ -8,11 +8,18 @@
 namespace win16::detail {
 namespace {
 
-// Dialog units to pixels: x · base width / 4, y · base height / 8.
+// a · b / c rounded to the nearest, as Windows' MulDiv.
+int MulDiv(int a, int b, int c) {
+    long long product = static_cast<long long>(a) * b;
+    return static_cast<int>(product >= 0 ? (product + c / 2) / c : (product - c / 2) / c);
+}
+
+// Dialog units to pixels: x · base width / 4, y · base height / 8, each of
+// position and size converted by itself.
 RECT ToPixels(const DialogFontMetrics& units, int x, int y, int cx, int cy) {
-    int left = x * units.averageWidth / 4;
-    int top = y * units.height / 8;
-    return RECT{left, top, left + cx * units.averageWidth / 4, top + cy * units.height / 8};
+    int left = MulDiv(x, units.averageWidth, 4);
+    int top = MulDiv(y, units.height, 8);
+    return RECT{left, top, left + MulDiv(cx, units.averageWidth, 4), top + MulDiv(cy, units.height, 8)};
 }
 
 std::string ControlText(const DialogItemTemplate& item) {

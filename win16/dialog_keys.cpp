@@ -147,7 +147,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 BOOL IsDialogMessage(HWND dialog, LPMSG message) {
     if (message == nullptr || !IsWindow(dialog)) return FALSE;
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
-    LRESULT code = SendMessage(message->hwnd, WM_GETDLGCODE, message->wParam, 0);
+    // Only keyboard messages ask the control what it wants.
+    bool keyboard = message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST;
+    LRESULT code = keyboard ? SendMessage(message->hwnd, WM_GETDLGCODE, message->wParam, 0) : 0;
     switch (message->message) {
         case WM_KEYDOWN:
             switch (message->wParam) {

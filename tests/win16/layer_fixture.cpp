@@ -47,6 +47,10 @@ LayerTest::LayerTest() {
     resources.menus["TESTMENU"] = menu;
 }
 
+void LayerTest::TearDown() {
+    EXPECT_TRUE(desktop.ScriptFinished()) << desktop.StepsLeft() << " script steps were never done";
+}
+
 LayerTest::~LayerTest() {
     CurrentHandler() = nullptr;
     CurrentDialogHandler() = nullptr;

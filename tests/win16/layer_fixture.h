@@ -77,6 +77,8 @@ class LayerTest : public ::testing::Test {
 protected:
     LayerTest();
     ~LayerTest() override;
+    // A script step left over is a step the program never waited for.
+    void TearDown() override;
 
     // Registers kClassName (white background, the menu "testMenu" when
     // `withMenu`), with TestWindowProcedure.

@@ -1,0 +1,593 @@
+// The View job from the window: dropping or choosing a screen file, the picture it
+// paints, the progress it reports, its messages and its ways of ending early.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "core/screen.h"
+#include "jobs/progress.h"
+#include "jobs/view.h"
+#include "tests/ui/program_fixture.h"
+#include "ui/display.h"
+#include "win16/headless/message_recorder.h"
+
+namespace {
+
+using viewing::BsaveDump;
+using viewing::Bytes;
+using viewing::kWhite;
+using viewing::Rgb;
+using viewing::Sc7Colour;
+using viewing::Sc8Colour;
+using viewing::Scrambled;
+using viewing::ViewReports;
+using win16::headless::MessageRecorder;
+
+constexpr char kNoMemoryForImage[] = "メモリ不足です。";
+
+class View : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        win16::SetPresentation(&watch);
+    }
+    void TearDown() override {
+        win16::SetPresentation(&desktop);
+        ProgramTest::TearDown();
+    }
+
+    static HWND Main() { return ScriptedDesktop::MainWindow(); }
+
+    static std::string Title() { return ScriptedDesktop::Text(Main()); }
+
+    static RECT Client() {
+        RECT client{};
+        GetClientRect(Main(), &client);
+        return client;
+    }
+
+    // The percents sent to progress dialogs, split into one list per job.
+    std::vector<std::vector<int>> ReportsPerJob() const {
+        std::vector<std::vector<int>> jobs;
+        HWND dialog = 0;
+        for (const auto& m : recorder.Messages()) {
+            if (m.message != WM_COMMAND || m.wParam != CMD_PROGRESS) continue;
+            if (m.window != dialog || jobs.empty()) jobs.emplace_back();
+            dialog = m.window;
+            jobs.back().push_back(LOWORD(m.lParam));
+        }
+        return jobs;
+    }
+
+    // Every box so far: the program's caption, the main window its owner.
+    void ExpectBoxesOfTheMainWindow() const {
+        for (const auto& box : desktop.MessageBoxes()) {
+            EXPECT_EQ(box.request.caption, "PIXADOR") << box.request.text;
+            EXPECT_EQ(box.request.owner, appState.mainWindow) << box.request.text;
+        }
+    }
+
+    // Compares every client pixel of the main window with `expected`(x, y).
+    static void ExpectClient(const std::function<DWORD(int, int)>& expected, const std::string& what) {
+        const win16::Surface* surface = win16::GetClientSurface(Main());
+        ASSERT_NE(surface, nullptr);
+        long wrong = 0;
+        std::string first;
+        for (int y = 0; y < surface->height; ++y) {
+            for (int x = 0; x < surface->width; ++x) {
+                DWORD want = expected(x, y);
+                DWORD have = surface->At(x, y);
+                if (want == have) continue;
+                if (wrong++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "first at (%d,%d): 0x%06X instead of 0x%06X", x, y,
+                                  static_cast<unsigned>(have), static_cast<unsigned>(want));
+                    first = text;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << what << ": " << wrong << " pixels differ, " << first;
+    }
+
+    // An SC8 picture at one pixel per byte from the client's top-left corner.
+    static std::function<DWORD(int, int)> Sc8Picture(const Bytes& data) {
+        return [&data](int x, int y) -> DWORD {
+            if (x >= 256 || y >= 212) return kWhite;
+            size_t offset = static_cast<size_t>(y) * 256 + x;
+            return Sc8Colour(offset < data.size() ? data[offset] : 0);
+        };
+    }
+
+    // Views `name` by a drop and checks the picture is up, as the start of a case.
+    void ViewFirst(const std::string& name, const Bytes& data) {
+        desktop.DropFiles({name}).Do("the first picture is shown", [this, name, &data] {
+            EXPECT_EQ(Title(), "PIXADOR - " + name);
+            ASSERT_TRUE(appState.imageReady);
+            ExpectClient(Sc8Picture(data), "the first picture");
+        });
+    }
+
+    viewing::WatchingDesktop watch{desktop};
+    MessageRecorder recorder;
+};
+
+// ---- The typical drop -----------------------------------------------------------
+
+TEST_F(View, DroppedSc8FileIsShownAtItsOwnSizeWithItsColours) {
+    Bytes data = Scrambled(MSX_IMAGE_BYTES, 8);
+    std::string name = dir.Write("GIRL.SC8", BsaveDump(data));
+    ASSERT_EQ(ReadWholeFile(name).size(), 54279u);
+
+    desktop.DropFiles({name})
+        .Do("look at the picture",
+            [&] {
+                RECT client = Client();
+                EXPECT_EQ(client.right, 256);
+                EXPECT_EQ(client.bottom, 212);
+                win16::WindowView view = ScriptedDesktop::View(Main());
+                EXPECT_FALSE(view.bars[SB_HORZ].shown);
+                EXPECT_FALSE(view.bars[SB_VERT].shown);
+                EXPECT_EQ(view.text, "PIXADOR - " + name);
+                EXPECT_TRUE(view.enabled) << "the job gives the window back";
+                EXPECT_EQ(appState.screenMode, SC8);
+                EXPECT_TRUE(appState.imageReady);
+                EXPECT_EQ(appState.progressDialog, 0);
+                EXPECT_EQ(win16::TopLevelWindows(), std::vector<HWND>{Main()}) << "no progress dialog is left";
+                ExpectClient(Sc8Picture(data), "the dropped picture");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+
+    std::vector<std::vector<int>> jobs = ReportsPerJob();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], ViewReports(2)) << "two chunks read (0, 0), then 3, 5, 10, 10, 12 ... 96";
+    std::vector<std::string> shown;
+    for (int percent : ViewReports(2)) shown.push_back(std::to_string(percent) + "%");
+    EXPECT_EQ(watch.percentTexts, shown) << "the dialog's percent field shows every report";
+    EXPECT_EQ(desktop.Beeps(), std::vector<UINT>{0});
+    EXPECT_TRUE(desktop.MessageBoxes().empty());
+    EXPECT_EQ(appState.viewImage, 0) << "the view image goes with the window";
+
+    // The window takes the picture's size before anything is read.
+    size_t resized = recorder.Messages().size(), firstReport = recorder.Messages().size();
+    for (size_t i = 0; i < recorder.Messages().size(); ++i) {
+        const auto& m = recorder.Messages()[i];
+        if (m.window == appState.mainWindow && m.message == WM_SIZE && m.lParam == MAKELONG(256, 212) &&
+            resized == recorder.Messages().size()) {
+            resized = i;
+        }
+        if (m.message == WM_COMMAND && m.wParam == CMD_PROGRESS && firstReport == recorder.Messages().size()) {
+            firstReport = i;
+        }
+    }
+    EXPECT_LT(resized, firstReport) << "WM_SIZE 256x212 comes before the first report";
+}
+
+// ---- The other modes --------------------------------------------------------------
+
+struct Sc7Case {
+    const char* what;
+    bool withPaletteFile;
+    int chunksRead;
+};
+
+class ViewSc7 : public View, public ::testing::WithParamInterface<Sc7Case> {};
+
+// The screen's own table at 0xFA80 and a .PL7 file with other colours: the picture
+// takes the file's when there is one. Every MSX line fills two rows.
+TEST_P(ViewSc7, PictureHas16ColoursAndEveryLineTwice) {
+    const Sc7Case& c = GetParam();
+    Bytes data = Scrambled(SC7_PALETTE_END, 7);
+    Bytes screenTable(32), fileTable(32);
+    for (int i = 0; i < 16; ++i) {
+        // The bits 7, 3 and 15-11 are set too: they must make no difference.
+        screenTable[2 * i] = static_cast<unsigned char>(0x88 | (i & 7) << 4 | ((i * 3) & 7));
+        screenTable[2 * i + 1] = static_cast<unsigned char>(0xF8 | ((i * 5 + 1) & 7));
+        fileTable[2 * i] = static_cast<unsigned char>(((i * 3 + 2) & 7) << 4 | ((15 - i) & 7));
+        fileTable[2 * i + 1] = static_cast<unsigned char>((i + 4) & 7);
+    }
+    std::memcpy(&data[SC7_PALETTE_OFFSET], screenTable.data(), 32);
+    std::string name = dir.Write("PIC.SC7", BsaveDump(data));
+    if (c.withPaletteFile) dir.Write("PIC.PL7", fileTable);
+    const Bytes& table = c.withPaletteFile ? fileTable : screenTable;
+    DWORD colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = Sc7Colour(table[2 * i], table[2 * i + 1]);
+
+    desktop.DropFiles({name})
+        .Do("look at the picture",
+            [&] {
+                RECT client = Client();
+                EXPECT_EQ(client.right, 512);
+                EXPECT_EQ(client.bottom, 424);
+                EXPECT_EQ(appState.screenMode, SC7);
+                EXPECT_EQ(Title(), "PIXADOR - " + name);
+                ExpectClient(
+                    [&](int x, int y) {
+                        if (x >= 512 || y >= 424) return kWhite;
+                        BYTE pair = data[static_cast<size_t>(y / 2) * 256 + x / 2];
+                        return colours[x % 2 == 0 ? pair >> 4 : pair & 0x0F];
+                    },
+                    c.what);
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    std::vector<std::vector<int>> jobs = ReportsPerJob();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], ViewReports(c.chunksRead));
+    EXPECT_TRUE(desktop.MessageBoxes().empty());
+    EXPECT_EQ(desktop.Beeps().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PaletteSources, ViewSc7,
+                         ::testing::Values(Sc7Case{"the screen's own table", false, 2},
+                                           Sc7Case{"the .PL7 file's table", true, 3}),
+                         [](const auto& info) { return info.param.withPaletteFile ? "Pl7File" : "ScreenTable"; });
+
+TEST_F(View, Sc12PictureShowsTheYjkColours) {
+    Bytes data = Scrambled(MSX_IMAGE_BYTES, 12);
+    // One group known by heart: Y 31, J = K = 0 is blue 255 (limited), green and red 248.
+    std::fill(data.begin(), data.begin() + 4, 0xF8);
+    std::string name = dir.Write("PIC.SCC", BsaveDump(data));
+
+    desktop.DropFiles({name})
+        .Do("look at the picture",
+            [&] {
+                RECT client = Client();
+                EXPECT_EQ(client.right, 256);
+                EXPECT_EQ(client.bottom, 212);
+                EXPECT_EQ(appState.screenMode, SC12);
+                for (int x = 0; x < 4; ++x) EXPECT_EQ(ScriptedDesktop::Pixel(Main(), x, 0), Rgb(248, 248, 255));
+                ExpectClient(
+                    [&](int x, int y) {
+                        if (x >= 256 || y >= 212) return kWhite;
+                        BYTE pixels[12];
+                        DecodeYjkGroup(&data[static_cast<size_t>(y) * 256 + (x & ~3)], pixels);
+                        const BYTE* bgr = pixels + 3 * (x & 3);
+                        return Rgb(bgr[2], bgr[1], bgr[0]);
+                    },
+                    "the YJK picture");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    std::vector<std::vector<int>> jobs = ReportsPerJob();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], ViewReports(2));
+}
+
+// ---- Names the window cannot show, and missing files --------------------------------
+
+struct OtherNameCase {
+    const char* file;
+};
+
+class ViewOtherName : public View, public ::testing::WithParamInterface<OtherNameCase> {};
+
+// Another name after an SC7 picture: the question is asked before anything is sized,
+// so mode and window stay; the old picture's data is gone and a repaint is white.
+TEST_P(ViewOtherName, AsksForAScreenFileAndLeavesModeAndSize) {
+    Bytes sc7 = Scrambled(SC7_PALETTE_END, 70);
+    std::string first = dir.Write("FIRST.SC7", BsaveDump(sc7));
+    // A complete SCREEN 12 dump: only its name keeps it from being viewed.
+    std::string other = dir.Write(GetParam().file, BsaveDump(Scrambled(MSX_IMAGE_BYTES, 12)));
+    RECT repainted{20, 30, 120, 80};
+
+    desktop.DropFiles({first})
+        .DropFiles({other})
+        .AnswerMessageBox(IDOK)
+        .Do("repaint part of the window", [&] { InvalidateRect(Main(), &repainted, TRUE); })
+        .Do("look",
+            [&] {
+                RECT client = Client();
+                EXPECT_EQ(client.right, 512);
+                EXPECT_EQ(client.bottom, 424);
+                EXPECT_EQ(appState.screenMode, SC7);
+                EXPECT_FALSE(appState.imageReady);
+                EXPECT_EQ(Title(), "PIXADOR - " + first);
+                for (int y = repainted.top; y < repainted.bottom; y += 7) {
+                    for (int x = repainted.left; x < repainted.right; x += 7) {
+                        EXPECT_EQ(ScriptedDesktop::Pixel(Main(), x, y), kWhite) << x << "," << y;
+                    }
+                }
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_NEEDSCREEN)});
+    ASSERT_EQ(desktop.MessageBoxes().size(), 1u);
+    EXPECT_EQ(desktop.MessageBoxes()[0].request.style & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+    ASSERT_EQ(watch.boxMoments.size(), 1u);
+    EXPECT_EQ(watch.boxMoments[0].clientWidth, 512);
+    EXPECT_EQ(watch.boxMoments[0].clientHeight, 424);
+    ExpectBoxesOfTheMainWindow();
+    EXPECT_EQ(desktop.Beeps().size(), 1u) << "only the first picture";
+    EXPECT_EQ(ReportsPerJob().size(), 1u) << "nothing of the other file is read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ViewOtherName,
+                         ::testing::Values(OtherNameCase{"PIC.BMP"}, OtherNameCase{"PIC.scc"},
+                                           OtherNameCase{"PIC.S1c"}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             for (char& ch : name) {
+                                 if (ch == '.') ch = '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(View, MissingFileEndingIn8SizesTheWindowBeforeSayingSo) {
+    std::string missing = dir.File("NOSUCH.SC8");
+    desktop.DropFiles({missing}).AnswerMessageBox(IDOK).ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_NOFILE)});
+    ASSERT_EQ(watch.boxMoments.size(), 1u);
+    EXPECT_EQ(watch.boxMoments[0].clientWidth, 256) << "sized while the message is up";
+    EXPECT_EQ(watch.boxMoments[0].clientHeight, 212);
+    EXPECT_EQ(watch.boxMoments[0].title, "PIXADOR");
+    EXPECT_EQ(appState.screenMode, SC8);
+    ExpectBoxesOfTheMainWindow();
+    EXPECT_TRUE(desktop.Beeps().empty());
+    EXPECT_TRUE(ReportsPerJob().empty());
+}
+
+// ---- Cancelling -----------------------------------------------------------------------
+
+struct CancelCase {
+    const char* what;
+    std::function<void(ScriptedDesktop&)> cancel;
+};
+
+class ViewCancel : public View, public ::testing::WithParamInterface<CancelCase> {};
+
+// A second picture cancelled while it is being decoded: the first one's title stays,
+// nothing is ready, no beep; a part repainted afterwards is white, the rest still
+// shows the first picture.
+TEST_P(ViewCancel, DuringTheDecodeKeepsTheOldTitleAndPaintsWhite) {
+    Bytes first = Scrambled(MSX_IMAGE_BYTES, 1);
+    std::string firstName = dir.Write("FIRST.SC8", BsaveDump(first));
+    std::string secondName = dir.Write("SECOND.SC8", BsaveDump(Scrambled(MSX_IMAGE_BYTES, 2)));
+    RECT repainted{0, 100, 256, 150};
+
+    ViewFirst(firstName, first);
+    desktop.DropFiles({secondName});
+    GetParam().cancel(desktop);
+    desktop.DuringPoll(20)  // past the two chunks read, well into the decode
+        .Do("repaint a band of the window", [&] { InvalidateRect(Main(), &repainted, TRUE); })
+        .Do("look",
+            [&] {
+                EXPECT_EQ(Title(), "PIXADOR - " + firstName);
+                EXPECT_FALSE(appState.imageReady);
+                EXPECT_TRUE(ScriptedDesktop::View(Main()).enabled);
+                EXPECT_EQ(appState.progressDialog, 0);
+                std::function<DWORD(int, int)> old = Sc8Picture(first);
+                ExpectClient(
+                    [&](int x, int y) { return y >= repainted.top && y < repainted.bottom ? kWhite : old(x, y); },
+                    "white where repainted, the first picture elsewhere");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+
+    std::vector<std::vector<int>> jobs = ReportsPerJob();
+    ASSERT_EQ(jobs.size(), 2u);
+    std::vector<int> whole = ViewReports(2);
+    ASSERT_GT(jobs[1].size(), 5u) << "cancelled in the decode, not in the read";
+    ASSERT_LT(jobs[1].size(), 25u) << "the job stops within a step or two of the press";
+    EXPECT_EQ(jobs[1], std::vector<int>(whole.begin(), whole.begin() + static_cast<long>(jobs[1].size())));
+    EXPECT_EQ(desktop.Beeps().size(), 1u) << "only the first picture beeps";
+    EXPECT_TRUE(desktop.MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ViewCancel,
+                         ::testing::Values(CancelCase{"Escape", [](ScriptedDesktop& d) { d.PressKey(VK_ESCAPE); }},
+                                           CancelCase{"CancelButton", [](ScriptedDesktop& d) { d.Click(IDCANCEL); }}),
+                         [](const auto& info) { return info.param.what; });
+
+// ---- Drops, the menu and the Open dialog -------------------------------------------------
+
+TEST_F(View, OfThreeDroppedFilesOnlyTheFirstIsViewed) {
+    Bytes first = Scrambled(MSX_IMAGE_BYTES, 3);
+    std::string names[3] = {dir.Write("ONE.SC8", BsaveDump(first)),
+                            dir.Write("TWO.SC7", BsaveDump(Scrambled(SC7_PALETTE_END, 4))),
+                            dir.Write("THREE.SCC", BsaveDump(Scrambled(MSX_IMAGE_BYTES, 5)))};
+    desktop.DropFiles({names[0], names[1], names[2]})
+        .Do("look",
+            [&] {
+                EXPECT_EQ(Title(), "PIXADOR - " + names[0]);
+                EXPECT_EQ(appState.screenMode, SC8);
+                EXPECT_EQ(std::string(appState.chosenFile), names[0]);
+                ExpectClient(Sc8Picture(first), "the first file's picture");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    std::vector<std::vector<int>> jobs = ReportsPerJob();
+    ASSERT_EQ(jobs.size(), 1u) << "one job for the three names";
+    EXPECT_EQ(jobs[0], ViewReports(2));
+    EXPECT_EQ(desktop.Beeps().size(), 1u);
+
+    HDROP drop = 0;
+    for (const auto& m : recorder.Messages()) {
+        if (m.message == WM_DROPFILES) drop = static_cast<HDROP>(m.wParam);
+    }
+    ASSERT_NE(drop, 0);
+    EXPECT_EQ(DragQueryFile(drop, 0xFFFF, nullptr, 0), 0u) << "DragFinish has released the drop";
+}
+
+TEST_F(View, ViewFromTheMenuShowsTheChosenFile) {
+    Bytes data = Scrambled(MSX_IMAGE_BYTES, 6);
+    std::string name = dir.Write("MENU.SC8", BsaveDump(data));
+    desktop.ChooseMenu(IDM_VIEW)
+        .ChooseFile(name)
+        .Do("look",
+            [&] {
+                EXPECT_EQ(Title(), "PIXADOR - " + name);
+                EXPECT_EQ(appState.screenMode, SC8);
+                ExpectClient(Sc8Picture(data), "the chosen picture");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(desktop.OpenDialogs().size(), 1u);
+    EXPECT_EQ(desktop.OpenDialogs()[0].request.owner, appState.mainWindow);
+    EXPECT_EQ(ReportsPerJob().size(), 1u);
+    EXPECT_EQ(desktop.Beeps().size(), 1u);
+}
+
+TEST_F(View, CancellingTheOpenDialogChangesNothing) {
+    Bytes data = Scrambled(MSX_IMAGE_BYTES, 9);
+    std::string name = dir.Write("KEEP.SC8", BsaveDump(data));
+    ViewFirst(name, data);
+    desktop.ChooseMenu(IDM_VIEW)
+        .CancelOpenDialog()
+        .Do("repaint all", [] { InvalidateRect(Main(), nullptr, TRUE); })
+        .Do("look",
+            [&] {
+                EXPECT_EQ(Title(), "PIXADOR - " + name);
+                EXPECT_EQ(appState.screenMode, SC8);
+                EXPECT_TRUE(appState.imageReady);
+                RECT client = Client();
+                EXPECT_EQ(client.right, 256);
+                EXPECT_EQ(client.bottom, 212);
+                ExpectClient(Sc8Picture(data), "the old picture, repainted");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReportsPerJob().size(), 1u) << "no job after the cancelled dialog";
+    EXPECT_TRUE(desktop.MessageBoxes().empty());
+}
+
+// ---- Memory and short data -------------------------------------------------------------
+
+TEST_F(View, NoRoomForTheViewImageIsToldAndEndsTheRequest) {
+    Bytes data = Scrambled(MSX_IMAGE_BYTES, 10);
+    std::string first = dir.Write("FIRST.SC8", BsaveDump(data));
+    std::string second = dir.Write("SECOND.SC8", BsaveDump(Scrambled(MSX_IMAGE_BYTES, 11)));
+    ViewFirst(first, data);
+    desktop
+        .Do("no block of the view image's size can be had",
+            [] { win16::SetAllocationFailure([](DWORD bytes) { return bytes == VIEW_IMAGE_BYTES; }); })
+        .DropFiles({second})
+        .AnswerMessageBox(IDOK)
+        .Do("allocation works again; repaint all",
+            [] {
+                win16::SetAllocationFailure({});
+                InvalidateRect(Main(), nullptr, TRUE);
+            })
+        .Do("look",
+            [&] {
+                EXPECT_EQ(Title(), "PIXADOR - " + first);
+                EXPECT_FALSE(appState.imageReady);
+                EXPECT_EQ(appState.viewImage, 0) << "the old image was released before the attempt";
+                EXPECT_TRUE(ScriptedDesktop::View(Main()).enabled);
+                ExpectClient([](int, int) { return kWhite; }, "nothing to paint");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNoMemoryForImage});
+    ASSERT_EQ(watch.boxMoments.size(), 1u);
+    EXPECT_FALSE(watch.boxMoments[0].progressDialogOpen) << "no job is started";
+    ExpectBoxesOfTheMainWindow();
+    EXPECT_EQ(ReportsPerJob().size(), 1u);
+    EXPECT_EQ(desktop.Beeps().size(), 1u);
+}
+
+struct ShortDataCase {
+    const char* what;
+    int answer;
+};
+
+class ViewShortData : public View, public ::testing::WithParamInterface<ShortDataCase> {};
+
+// 200 of the 212 lines: the question comes first; No ends quietly, Yes shows the
+// missing lines as colour 0, black.
+TEST_P(ViewShortData, AsksAndThenEndsOrShowsBlackRows) {
+    const ShortDataCase& c = GetParam();
+    Bytes data = Scrambled(200 * MSX_LINE_BYTES, 13);
+    std::string name = dir.Write("SHORT.SC8", BsaveDump(data));
+    desktop.DropFiles({name}).AnswerMessageBox(c.answer).Do("look", [&] {
+        if (c.answer == IDYES) {
+            EXPECT_EQ(Title(), "PIXADOR - " + name);
+            EXPECT_TRUE(appState.imageReady);
+            ExpectClient(Sc8Picture(data), "the lines there are, then black");
+            for (int y = 200; y < 212; ++y) EXPECT_EQ(ScriptedDesktop::Pixel(Main(), 128, y), 0u) << y;
+        } else {
+            EXPECT_EQ(Title(), "PIXADOR");
+            EXPECT_FALSE(appState.imageReady);
+        }
+        EXPECT_TRUE(ScriptedDesktop::View(Main()).enabled);
+    });
+    desktop.ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_SHORTDATA)}) << "and no other message";
+    ASSERT_EQ(desktop.MessageBoxes().size(), 1u);
+    EXPECT_EQ(desktop.MessageBoxes()[0].request.style & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    ExpectBoxesOfTheMainWindow();
+    std::vector<std::vector<int>> jobs = ReportsPerJob();
+    if (c.answer == IDYES) {
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0], ViewReports(2));
+        EXPECT_EQ(desktop.Beeps().size(), 1u);
+    } else {
+        EXPECT_TRUE(jobs.empty()) << "nothing is read after No";
+        EXPECT_TRUE(desktop.Beeps().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ViewShortData,
+                         ::testing::Values(ShortDataCase{"No", IDNO}, ShortDataCase{"Yes", IDYES}),
+                         [](const auto& info) { return info.param.what; });
+
+// ---- The name rule and the title ------------------------------------------------------------
+
+TEST(ViewModeFromNameTest, LastCharacterComparedExactly) {
+    struct Case {
+        const char* name;
+        int mode;
+    } cases[] = {
+        {"A:\\PIC.SC7", SC7},  {"A:\\PIC.S17", SC7}, {"A:\\PIC.SC8", SC8}, {"pic.sc8", SC8},
+        {"A:\\PIC.SCC", SC12}, {"PIC.S1C", SC12},    {"PIC.SCc", -1},      {"PIC.BMP", -1},
+        {"PIC.SC9", -1},       {"PIC.SC7 ", -1},     {"8", SC8},           {"", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ViewModeFromName(c.name), c.mode) << "\"" << c.name << "\"";
+}
+
+// The longest end of `name` of at most `bytes` bytes that starts a UTF-8 character.
+std::string WholeCharacterTail(const std::string& name, size_t bytes) {
+    size_t start = name.size() - bytes;
+    while ((static_cast<unsigned char>(name[start]) & 0xC0) == 0x80) ++start;
+    return name.substr(start);
+}
+
+TEST(ViewTitleTest, ProgramNameThenTheFileNameOrItsEnd) {
+    const std::string prefix = "PIXADOR - ";
+    const std::string kanji = "\xE7\x94\xBB";  // one character, three bytes
+    struct Case {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"short", "A:\\PIC.SC8"},
+        {"just fits", std::string(245, 'a')},
+        {"one byte too many", std::string(246, 'b') + ".SC8"},
+        {"the longest name", std::string(251, 'c') + ".SC8"},
+        {"cut inside a character", std::string(5, 'd') + [&] {
+             std::string s;
+             for (int i = 0; i < 82; ++i) s += kanji;
+             return s;
+         }() + ".SC8"},
+    };
+    for (const Case& c : cases) {
+        char title[256];
+        std::memset(title, 0x55, sizeof title);
+        ViewTitle(title, sizeof title, c.name.c_str());
+        std::string result(title);
+        ASSERT_LT(result.size(), sizeof title) << c.what;
+        if (prefix.size() + c.name.size() < sizeof title) {
+            EXPECT_EQ(result, prefix + c.name) << c.what;
+        } else {
+            // Room for 255 bytes: the prefix, "..." and as much of the end as fits whole.
+            std::string tail = WholeCharacterTail(c.name, 255 - prefix.size() - 3);
+            EXPECT_EQ(result, prefix + "..." + tail) << c.what;
+            EXPECT_GE(result.size(), 253u) << c.what << ": at most one character's bytes are lost";
+        }
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "tests/cli/expected_bitmap.h"
 #include "tests/cli/fixtures.h"
@@ -124,6 +125,8 @@ struct PaletteCase {
     bool givenFile;   // --palette OTHER.PL7
     int expectedSource;  // 0 the dump's table, 1 the file beside, 2 the given file
 };
+
+void PrintTo(const PaletteCase& c, std::ostream* out) { *out << c.what; }
 
 class PaletteSource : public ::testing::TestWithParam<PaletteCase> {};
 

@@ -2,6 +2,8 @@
 // that stands for none.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "cli/modename.h"
 #include "core/screen.h"
 #include "tests/cli/expected_bitmap.h"
@@ -14,6 +16,8 @@ struct NameCase {
     const char* name;
     int mode;  // -1: none
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << "\" -> " << c.mode; }
 
 class ModeFromName : public ::testing::TestWithParam<NameCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct UsageCase {
     std::vector<std::string> words;
     const char* problemContains;
 };
+
+// Shown in test names and failure reports instead of raw bytes.
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << "pixador-convert";
+    for (const std::string& word : c.words) *out << " " << word;
+}
 
 class UsageError : public ::testing::TestWithParam<UsageCase> {};
 

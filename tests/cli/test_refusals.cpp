@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "tests/cli/expected_bitmap.h"
 #include "tests/cli/fixtures.h"
@@ -21,6 +22,8 @@ struct ShortCase {
     bool refused;          // without --force
     const char* saying;    // part of the refusal
 };
+
+void PrintTo(const ShortCase& c, std::ostream* out) { *out << c.name << " of " << c.dataLength << " bytes"; }
 
 class ShortData : public ::testing::TestWithParam<ShortCase> {};
 

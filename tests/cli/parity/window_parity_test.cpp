@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct ParityCase {
 };
 
 const char* kModeOptions[] = {"sc7", "sc7int", "sc8", "sc12"};
+
+void PrintTo(const ParityCase& c, std::ostream* out) { *out << c.what; }
 
 class WindowParity : public ::testing::TestWithParam<ParityCase> {};
 

@@ -34,8 +34,10 @@ const IconImage& ApplicationIcon() {
     return icon;
 }
 
+// Icons are copied: the resources they came from may be loaded again (or be a
+// test's, gone with the test) while a class or a dialog still shows the icon.
 struct IconTable {
-    std::map<HICON, const IconImage*> images;
+    std::map<HICON, IconImage> images;
     std::map<std::string, HICON> byName;
 };
 
@@ -52,11 +54,18 @@ std::string NameKey(const ResourceName& name) {
 
 void SetResourceLookup(ResourceLookup* lookup) {
     g_lookup = lookup;
-    // Icons loaded through the old lookup may point into its tables.
-    for (auto& [handle, image] : Icons().images) detail::FreeHandle(handle);
+    detail::ResetIcons();  // they came from the old lookup
+}
+
+namespace detail {
+
+void ResetIcons() {
+    for (auto& [handle, image] : Icons().images) FreeHandle(handle);
     Icons().images.clear();
     Icons().byName.clear();
 }
+
+}  // namespace detail
 
 ResourceLookup& Resources() {
     static LoadedResources loaded;
@@ -72,7 +81,7 @@ bool SameResourceName(const ResourceName& a, const ResourceName& b) {
 const IconImage* GetIconImage(HICON icon) {
     if (!detail::HandleIs(icon, detail::HandleKind::kIcon)) return nullptr;
     auto found = Icons().images.find(icon);
-    return found == Icons().images.end() ? nullptr : found->second;
+    return found == Icons().images.end() ? nullptr : &found->second;
 }
 
 namespace detail {
@@ -123,7 +132,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (auto found = table.byName.find(key); found != table.byName.end()) return found->second;
     HICON icon = NewHandle(HandleKind::kIcon);
     if (icon == 0) return 0;
-    table.images[icon] = image;
+    table.images[icon] = *image;
     table.byName[key] = icon;
     return icon;
 }

@@ -229,6 +229,7 @@ void ResetWindowLayer() {
     desktop.nextDefaultPosition = 0;
     ResetMenus();
     ResetDrops();
+    ResetIcons();
     ResetGdi();
     RegisterSystemClasses();
 }

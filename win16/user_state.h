@@ -157,6 +157,7 @@ HWND MakeWindow(DWORD exStyle, const std::shared_ptr<const WindowClass>& windowC
 void ResetGdi();
 void ResetMenus();
 void ResetDrops();
+void ResetIcons();
 HDROP NewDrop(const std::vector<std::string>& names, POINT point);
 
 // Client area of a window relative to its outer rectangle, from style, menu and bars.

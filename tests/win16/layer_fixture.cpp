@@ -44,6 +44,9 @@ LayerTest::LayerTest() {
     file.children.push_back(win16::MenuItemTemplate{MF_GRAYED, 102, "&Grayed", {}});
     file.children.push_back(win16::MenuItemTemplate{0, 103, "E&xit", {}});
     menu.items.push_back(file);
+    win16::MenuItemTemplate help{MF_POPUP, 0, "&Help", {}};
+    help.children.push_back(win16::MenuItemTemplate{0, 106, "&About...", {}});
+    menu.items.push_back(help);
     resources.menus["TESTMENU"] = menu;
 }
 

@@ -174,7 +174,7 @@ TEST_F(Queue, MenuCommandOfTheClassMenu) {
     ASSERT_NE(menu, 0);
     const win16::MenuTemplate* view = win16::GetMenuView(menu);
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->items.size(), 1u);
+    ASSERT_EQ(view->items.size(), 2u);
     EXPECT_EQ(view->items[0].text, "&File");
     desktop.ChooseMenu(103);
     MSG message;

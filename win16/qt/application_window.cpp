@@ -34,7 +34,8 @@ int ApplicationWindow::MenuHeight(int width) const {
 }
 
 void ApplicationWindow::UpdateMore(const WindowView& view, unsigned what) {
-    if (what & kChangedStyle) setAcceptDrops(view.acceptsFiles);
+    // Drops land on the client area (the widget under the pointer), as on Windows.
+    if (what & kChangedStyle) client_->setAcceptDrops(view.acceptsFiles);
     if (what & (kChangedGeometry | kChangedScrollBars)) {
         QSize client(view.clientRect.right - view.clientRect.left, view.clientRect.bottom - view.clientRect.top);
         bars_[SB_HORZ]->Show(view.bars[SB_HORZ], client.width());

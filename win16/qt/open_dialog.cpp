@@ -65,8 +65,15 @@ OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request, QWidget* owner)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.chosen = true;
     answer.name = dialog.selectedFiles().first().toStdString();
-    int chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    if (chosenFilter >= 0) answer.filterIndex = chosenFilter + 1;
+    // With the details hidden, Qt may name the filter by its description alone.
+    QString chosen = dialog.selectedNameFilter();
+    for (size_t i = 0; i < request.filters.size(); ++i) {
+        if (chosen == filters[static_cast<qsizetype>(i)] ||
+            chosen.trimmed() == QString::fromStdString(request.filters[i].description).trimmed()) {
+            answer.filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
+    }
     return answer;
 }
 

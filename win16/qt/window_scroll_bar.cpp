@@ -3,6 +3,7 @@
 // program's SetScrollPos then arrives as a change of the window.
 #include "win16/qt/window_scroll_bar.h"
 
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include "win16/qt/handed_input.h"
@@ -26,6 +27,12 @@ void WindowScrollBar::Show(const ScrollBarView& view, int extent) {
     setSingleStep(extent >= 10 ? extent / 10 : 1);
     layerPosition_ = view.position;
     setValue(view.position);
+}
+
+QRect WindowScrollBar::PartRect(QStyle::SubControl part) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
 }
 
 void WindowScrollBar::Scroll(WORD code, int thumb) {

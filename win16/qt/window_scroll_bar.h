@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QScrollBar>
+#include <QStyle>
 
 #include "win16/presentation.h"
 
@@ -15,6 +16,8 @@ public:
     // The layer's range and position; `extent` is the client area's size along
     // the bar, which sizes the thumb.
     void Show(const ScrollBarView& view, int extent);
+    // Where one part of the bar (an arrow, the thumb, the trough) is drawn.
+    QRect PartRect(QStyle::SubControl part) const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,0 +1,101 @@
+// Lookups in the layer's windows and the user's input as Qt events.
+#include "tests/qt/qt_test_support.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+#include "win16/win16.h"
+
+namespace qt_test {
+
+namespace {
+
+HWND FindTopLevel(bool (*matches)(const win16::WindowView&, const char*), const char* text) {
+    for (HWND window : win16::TopLevelWindows()) {
+        win16::WindowView view;
+        if (win16::GetWindowView(window, &view) && matches(view, text)) return window;
+    }
+    return 0;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(point), QPointF(widget->mapToGlobal(point)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+HWND MainWindow() {
+    return FindTopLevel([](const win16::WindowView& view, const char*) { return view.className == "PIXADORWClass"; },
+                        nullptr);
+}
+
+HWND DialogCaptioned(const char* caption) {
+    return FindTopLevel(
+        [](const win16::WindowView& view, const char* text) {
+            return view.kind == win16::WindowKind::kDialog && view.visible && view.text == text;
+        },
+        caption);
+}
+
+std::string DialogItemText(HWND dialog, int id) {
+    char buffer[512] = {};
+    GetDlgItemText(dialog, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool IsActiveQtWindow(const QWidget* window) {
+    return window != nullptr && window->isVisible() && QApplication::activeWindow() == window;
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (target == nullptr) target = QApplication::activeModalWidget();
+    if (target == nullptr) target = QApplication::activeWindow();
+    if (target == nullptr || target->windowHandle() == nullptr) return;
+    QTest::keyClick(target->windowHandle(), key, modifiers);
+}
+
+void TypeText(const QString& text) {
+    for (QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr) return;
+        int key = c.isLetterOrNumber() && c.unicode() < 0x80 ? c.toUpper().unicode() : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &release);
+    }
+}
+
+void Click(QWidget* widget, QPoint point) {
+    SendMouse(widget, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+}
+
+void Drag(QWidget* widget, QPoint from, QPoint to) {
+    SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    QPoint halfway = (from + to) / 2;
+    SendMouse(widget, QEvent::MouseMove, halfway, Qt::NoButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+void WriteScreen8(const QString& path) {
+    QByteArray bytes;
+    // BSAVE header: 0xFE, start 0x0000, end 0xD3FF, execution 0x0000.
+    bytes.append(static_cast<char>(0xFE));
+    for (int value : {0x0000, 0xD3FF, 0x0000}) {
+        bytes.append(static_cast<char>(value & 0xFF));
+        bytes.append(static_cast<char>(value >> 8));
+    }
+    for (int i = 0; i < 0xD400; ++i) bytes.append(static_cast<char>((i * 7 + i / 256) & 0xFF));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+}  // namespace qt_test

@@ -1,0 +1,38 @@
+// What the Qt presentation's tests share: finding the program's windows in the
+// layer and on the screen, and typing and clicking as a user does.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "win16/presentation.h"
+#include "win16/qt/qt_presentation.h"
+
+namespace qt_test {
+
+// The program's main window (0 before it exists).
+HWND MainWindow();
+// A shown dialog with this caption (0 for none).
+HWND DialogCaptioned(const char* caption);
+std::string DialogItemText(HWND dialog, int id);
+
+// True when `window` is the real window Qt has made active.
+bool IsActiveQtWindow(const QWidget* window);
+
+// A key pressed and released at the active window, through the window system as
+// the X server would deliver it (Qt's shortcuts and menus see it first).
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Text typed at the focus widget: key events that carry the characters, which
+// works for any text (QTest::keyClicks does not for non-Latin-1 in Debian's Qt).
+void TypeText(const QString& text);
+// A left click at `point` of `widget`.
+void Click(QWidget* widget, QPoint point);
+// Press at `from`, move to `to` with the button held, release there.
+void Drag(QWidget* widget, QPoint from, QPoint to);
+
+// A SCREEN 8 BSAVE dump: header, then 54,272 bytes of a pattern.
+void WriteScreen8(const QString& path);
+
+}  // namespace qt_test

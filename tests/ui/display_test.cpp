@@ -210,6 +210,25 @@ TEST_F(Display, EndScrollTouchesNothingWhileLineDownAtTheEndStillScrolls) {
     EXPECT_EQ(Run(), 0);
 }
 
+// The uncovered strip is painted before the scroll message returns, not later
+// from the message loop.
+TEST_F(Display, ScrollPaintsTheUncoveredStripAtOnce) {
+    ViewInSmallWindow(picture);
+    desktop
+        .Do("page down, sent as the bar would",
+            [&] {
+                SendMessage(Main(), WM_VSCROLL, SB_PAGEDOWN, 0);
+                RECT update{};
+                EXPECT_FALSE(GetUpdateRect(Main(), &update, FALSE)) << "nothing left to paint";
+                ExpectPictureAt(picture, {0, 50}, "moved 50 up, the strip below drawn");
+                SendMessage(Main(), WM_HSCROLL, SB_THUMBTRACK, MAKELONG(30, 0));
+                EXPECT_FALSE(GetUpdateRect(Main(), &update, FALSE)) << "nothing left to paint";
+                ExpectPictureAt(picture, {30, 50}, "moved 30 left, the strip at the right drawn");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+}
+
 // ---- Size changes ------------------------------------------------------------------------
 
 TEST_F(Display, GrowingBeyondThePictureHidesTheBarsAndShowsWhiteAround) {

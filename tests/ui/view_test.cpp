@@ -256,6 +256,38 @@ TEST_F(View, Sc12PictureShowsTheYjkColours) {
     EXPECT_EQ(jobs[0], ViewReports(2));
 }
 
+// A picture viewed while the window is small (bars up): the window is sized for it
+// again and ends with no bars, even though each bar hidden shrinks or grows the
+// client area under the other.
+TEST_F(View, ViewingIntoASmallWindowEndsWithThePictureSizeAndNoBars) {
+    Bytes first = Scrambled(MSX_IMAGE_BYTES, 14);
+    Bytes second = Scrambled(MSX_IMAGE_BYTES, 15);
+    std::string firstName = dir.Write("FIRST.SC8", BsaveDump(first));
+    std::string secondName = dir.Write("SECOND.SC8", BsaveDump(second));
+    ViewFirst(firstName, first);
+    desktop.ResizeClient(150, 80)
+        .ResizeClient(200, 100)
+        .Do("small, with both bars", [] {
+            ASSERT_TRUE(ScriptedDesktop::View(Main()).bars[SB_HORZ].shown);
+            ASSERT_TRUE(ScriptedDesktop::View(Main()).bars[SB_VERT].shown);
+        })
+        .DropFiles({secondName})
+        .Do("look",
+            [&] {
+                RECT client = Client();
+                EXPECT_EQ(client.right, 256);
+                EXPECT_EQ(client.bottom, 212);
+                win16::WindowView view = ScriptedDesktop::View(Main());
+                EXPECT_FALSE(view.bars[SB_HORZ].shown);
+                EXPECT_FALSE(view.bars[SB_VERT].shown);
+                EXPECT_EQ(appState.scrollMax[SB_HORZ], 0);
+                EXPECT_EQ(appState.scrollMax[SB_VERT], 0);
+                ExpectClient(Sc8Picture(second), "the second picture, whole");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+}
+
 // ---- Names the window cannot show, and missing files --------------------------------
 
 struct OtherNameCase {
@@ -554,6 +586,34 @@ std::string WholeCharacterTail(const std::string& name, size_t bytes) {
     size_t start = name.size() - bytes;
     while ((static_cast<unsigned char>(name[start]) & 0xC0) == 0x80) ++start;
     return name.substr(start);
+}
+
+// A dropped name of the longest kind (255 bytes): the title keeps its end.
+TEST_F(View, TitleOfALongNameKeepsItsEnd) {
+    const std::string picture = "\xE7\xB5\xB5";  // one character, three bytes
+    std::string file;
+    for (int i = 0; i < 10; ++i) file += picture;
+    file += ".SC8";
+    std::string base = dir.path().string();
+    ASSERT_LT(base.size(), 100u);
+    std::string outer = std::string(100, 'a');
+    std::string inner = std::string(255 - base.size() - 3 - outer.size() - file.size(), 'b');
+    std::filesystem::create_directories(dir.path() / outer / inner);
+    std::string relative = outer + "/" + inner + "/" + file;
+    Bytes data = Scrambled(MSX_IMAGE_BYTES, 16);
+    std::string name = dir.Write(relative, BsaveDump(data));
+    ASSERT_EQ(name.size(), 255u);
+
+    desktop.DropFiles({name})
+        .Do("look",
+            [&] {
+                std::string title = Title();
+                EXPECT_EQ(title, "PIXADOR - ..." + WholeCharacterTail(name, 255 - 13));
+                EXPECT_EQ(title.substr(title.size() - file.size()), file) << "the file's own name is readable";
+                ExpectClient(Sc8Picture(data), "the picture");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
 }
 
 TEST(ViewTitleTest, ProgramNameThenTheFileNameOrItsEnd) {

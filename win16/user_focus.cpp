@@ -122,6 +122,11 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     }
     Notify(window, kChangedEnabled);
     SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    // A program that closes its progress dialog before enabling the owner leaves
+    // nothing active; on this desktop of one program the owner is the window the
+    // user would click next, so it takes the activation (and the keyboard) back.
+    w = FindWindowRecord(window);
+    if (enable && w != nullptr && !w->IsChild() && w->Visible() && TheDesktop().active == 0) Activate(window);
     return wasDisabled;
 }
 

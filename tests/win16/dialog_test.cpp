@@ -380,3 +380,35 @@ TEST_F(Dialogs, IconStaticAndMissingTemplate) {
 
 }  // namespace
 }  // namespace layer_test
+
+namespace layer_test {
+namespace {
+
+// Both orders of ending a job: enable the owner then destroy the progress
+// dialog, or the other way round. Either way the owner has the keyboard after.
+TEST_F(Dialogs, OwnerGetsTheKeyboardBackAfterAModelessDialog) {
+    AddDialog("ProgressBox", SettingsBox(WS_VISIBLE));
+    for (bool enableFirst : {true, false}) {
+        SCOPED_TRACE(enableFirst ? "enable, then destroy" : "destroy, then enable");
+        HWND progress = CreateDialog(kInstance, "ProgressBox", main, TestDialogProcedure);
+        ASSERT_NE(progress, 0);
+        EnableWindow(main, FALSE);
+        SetFocus(progress);
+        if (enableFirst) {
+            EnableWindow(main, TRUE);
+            DestroyWindow(progress);
+        } else {
+            DestroyWindow(progress);
+            EnableWindow(main, TRUE);
+        }
+        EXPECT_EQ(GetActiveWindow(), main);
+        EXPECT_EQ(GetFocus(), main);
+        EXPECT_TRUE(win16::UserKey(0, VK_NEXT, true, 0, false));
+        MSG message;
+        ASSERT_TRUE(PeekMessage(&message, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        EXPECT_EQ(message.hwnd, main);
+    }
+}
+
+}  // namespace
+}  // namespace layer_test

@@ -30,7 +30,6 @@ bool GetWindowView(HWND window, WindowView* view) {
     GetWindowRect(window, &v.windowRect);
     POINT origin = ClientOrigin(*w);
     v.clientRect = RECT{origin.x, origin.y, origin.x + ClientWidth(*w), origin.y + ClientHeight(*w)};
-    RECT insets = ClientInsets(*w);
     for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
         const ScrollBar& b = w->bars[bar];
         v.bars[bar] = ScrollBarView{b.shown, b.minimum, b.maximum, b.position, RECT{}};
@@ -42,7 +41,6 @@ bool GetWindowView(HWND window, WindowView* view) {
             v.bars[bar].rect = RECT{v.clientRect.left, v.clientRect.bottom, v.clientRect.right, v.clientRect.bottom + GetSystemMetrics(SM_CYHSCROLL)};
         }
     }
-    (void)insets;
     v.check = w->check;
     v.defaultButton = w->kind == WindowKind::kPushButton && (w->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     v.menu = w->IsChild() ? 0 : w->menu;

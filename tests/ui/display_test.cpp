@@ -342,6 +342,33 @@ TEST_F(Display, FitWindowFollowsTheModeNotThePicture) {
     EXPECT_EQ(Run(), 0);
 }
 
+// The ranges follow the current mode, not the picture: an SC7 picture on show and
+// SC8 chosen in the Convert dialog (which keeps the mode even when cancelled).
+TEST_F(Display, RangesFollowTheModeChosenAfterThePicture) {
+    std::string name = dir.Write("PIC.SC7", BsaveDump(Scrambled(SC7_PALETTE_END, 35)));
+    desktop.DropFiles({name})
+        .ChooseMenu(IDM_CONVERT)
+        .Click(IDC_MODE_SC8)
+        .Click(IDCANCEL)
+        .ResizeClient(150, 80)
+        .ResizeClient(200, 100)
+        .Do("ranges of a 256x212 image",
+            [] {
+                EXPECT_EQ(appState.screenMode, SC8);
+                EXPECT_EQ(appState.scrollMax[SB_HORZ], 56);
+                EXPECT_EQ(appState.scrollMax[SB_VERT], 112);
+            })
+        .ChooseMenu(IDM_FITWINDOW)
+        .Do("fitted to 256x212", [] {
+            RECT client = Client();
+            EXPECT_EQ(client.right, 256);
+            EXPECT_EQ(client.bottom, 212);
+            EXPECT_TRUE(appState.imageReady) << "the SC7 picture is still the one shown";
+        })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+}
+
 // ---- Palette -----------------------------------------------------------------------------
 
 TEST_F(Display, PaintBuildsThePaletteOfTheColourTable) {

@@ -367,14 +367,16 @@ TEST_F(View, MissingFileEndingIn8SizesTheWindowBeforeSayingSo) {
 struct CancelCase {
     const char* what;
     std::function<void(ScriptedDesktop&)> cancel;
+    int skipPolls;                   // polls of the job before the press
+    size_t fewestReports, mostReports;  // of the cancelled job
 };
 
 class ViewCancel : public View, public ::testing::WithParamInterface<CancelCase> {};
 
-// A second picture cancelled while it is being decoded: the first one's title stays,
-// nothing is ready, no beep; a part repainted afterwards is white, the rest still
-// shows the first picture.
-TEST_P(ViewCancel, DuringTheDecodeKeepsTheOldTitleAndPaintsWhite) {
+// A second picture cancelled while it is being read or decoded: the first one's
+// title stays, nothing is ready, no beep, no message; a part repainted afterwards is
+// white, the rest still shows the first picture.
+TEST_P(ViewCancel, KeepsTheOldTitleAndPaintsWhite) {
     Bytes first = Scrambled(MSX_IMAGE_BYTES, 1);
     std::string firstName = dir.Write("FIRST.SC8", BsaveDump(first));
     std::string secondName = dir.Write("SECOND.SC8", BsaveDump(Scrambled(MSX_IMAGE_BYTES, 2)));
@@ -383,7 +385,7 @@ TEST_P(ViewCancel, DuringTheDecodeKeepsTheOldTitleAndPaintsWhite) {
     ViewFirst(firstName, first);
     desktop.DropFiles({secondName});
     GetParam().cancel(desktop);
-    desktop.DuringPoll(20)  // past the two chunks read, well into the decode
+    desktop.DuringPoll(GetParam().skipPolls)
         .Do("repaint a band of the window", [&] { InvalidateRect(Main(), &repainted, TRUE); })
         .Do("look",
             [&] {
@@ -402,16 +404,23 @@ TEST_P(ViewCancel, DuringTheDecodeKeepsTheOldTitleAndPaintsWhite) {
     std::vector<std::vector<int>> jobs = ReportsPerJob();
     ASSERT_EQ(jobs.size(), 2u);
     std::vector<int> whole = ViewReports(2);
-    ASSERT_GT(jobs[1].size(), 5u) << "cancelled in the decode, not in the read";
-    ASSERT_LT(jobs[1].size(), 25u) << "the job stops within a step or two of the press";
+    ASSERT_GE(jobs[1].size(), GetParam().fewestReports);
+    ASSERT_LE(jobs[1].size(), GetParam().mostReports) << "the job stops within a step or two of the press";
     EXPECT_EQ(jobs[1], std::vector<int>(whole.begin(), whole.begin() + static_cast<long>(jobs[1].size())));
     EXPECT_EQ(desktop.Beeps().size(), 1u) << "only the first picture beeps";
     EXPECT_TRUE(desktop.MessageBoxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ViewCancel,
-                         ::testing::Values(CancelCase{"Escape", [](ScriptedDesktop& d) { d.PressKey(VK_ESCAPE); }},
-                                           CancelCase{"CancelButton", [](ScriptedDesktop& d) { d.Click(IDCANCEL); }}),
+                         ::testing::Values(
+                             // At the first chunk: the read stops after it, nothing is decoded.
+                             CancelCase{"EscapeWhileReading", [](ScriptedDesktop& d) { d.PressKey(VK_ESCAPE); }, 0,
+                                        1, 1},
+                             // Past the two chunks read (0, 0) and well into the decode.
+                             CancelCase{"EscapeWhileDecoding", [](ScriptedDesktop& d) { d.PressKey(VK_ESCAPE); },
+                                        20, 21, 22},
+                             CancelCase{"CancelButtonWhileDecoding", [](ScriptedDesktop& d) { d.Click(IDCANCEL); },
+                                        20, 21, 23}),
                          [](const auto& info) { return info.param.what; });
 
 // ---- Drops, the menu and the Open dialog -------------------------------------------------

@@ -466,7 +466,9 @@ private slots:
         QVERIFY(QFontInfo(font).family().contains(QStringLiteral("IPA")));
         QCOMPARE(units.height, metrics.height());
         QCOMPARE(units.averageWidth, metrics.horizontalAdvance(QStringLiteral("x")));  // a fixed-pitch half width
-        QVERIFY(units.averageWidth >= 6 && units.height >= 12);
+        // The base units of Windows' own system font, so that dialogs keep their size.
+        QCOMPARE(units.averageWidth, 8);
+        QCOMPARE(units.height, 16);
     }
 
     void helpOpensTheDocumentAndHelpQuitClosesIt() {

@@ -9,8 +9,9 @@ namespace win16::qt {
 namespace {
 
 // The system font of Japanese Windows is 16 pixels high with 8-pixel half-width
-// characters; IPA Gothic at 16 pixels has the same proportions.
-constexpr int kSystemFontPixels = 16;
+// characters; IPA Gothic at 15 pixels measures the same (height 16, half width
+// 8), so dialogs come out the size they have on Windows.
+constexpr int kSystemFontPixels = 15;
 constexpr const char* kGothic = "IPAGothic";
 
 struct FaceMapping {

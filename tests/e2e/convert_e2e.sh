@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Converting from the window: File, Convert (Alt+F, C), the names typed into
+# the dialog, SC8 chosen by its mnemonic, Enter; the bitmap written must be the
+# very bytes pixador-convert writes for the same screen file.
+source "$(dirname "$0")/x_session.sh"
+need_tools Xvfb xdotool xwininfo cmp
+[ -n "$PIXADOR_CONVERT" ] || fail "the path of pixador-convert is missing"
+
+mkdir -p "$WORK/in" "$WORK/expected"
+write_screen8 "$WORK/in/STRIPES.SC8"
+"$PIXADOR_CONVERT" -q "$WORK/in/STRIPES.SC8" -o "$WORK/expected/STRIPES.BMP" || fail "pixador-convert failed"
+
+start_x_server
+start_pixador
+wait_for_window PIXADOR >/dev/null || exit 1
+
+keys alt+f
+keys c
+wait_for_window Pixador >/dev/null || exit 1
+# The first edit has the focus; the bitmap field is reached by its label's
+# mnemonic (Alt+B), the mode by its radio button's (Alt+8).
+type_text "$WORK/in/STRIPES.SC8"
+keys alt+b
+type_text "$WORK/out.bmp"
+keys alt+8
+keys Return
+
+wait_for_file "$WORK/out.bmp"
+cmp "$WORK/out.bmp" "$WORK/expected/STRIPES.BMP" || fail "the bitmap differs from pixador-convert's"
+# The job is over: its progress dialog is gone and the main window takes keys.
+wait_for_count Pixador 0
+keys alt+f
+keys x
+deadline=$((SECONDS + 20))
+while kill -0 "$PIXADOR_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+kill -0 "$PIXADOR_PID" 2>/dev/null && fail "pixador is still running after File, Exit"
+echo "PASS"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# build/pixador in a real X server: the main window's title and exact client
+# size, its white client area on the screen, and the About box opened from the
+# keyboard (Alt+H, A) and closed with Escape.
+source "$(dirname "$0")/x_session.sh"
+need_tools Xvfb xdotool xwininfo import convert compare
+
+start_x_server
+start_pixador
+main=$(wait_for_window PIXADOR) || exit 1
+
+[ "$(xdotool getwindowname "$main")" = "PIXADOR" ] || fail "the title is not PIXADOR"
+read -r x y <<<"$(client_area_at "$main" 512x424)"
+[ -n "${x:-}" ] || { xwininfo -children -id "$main" >&2; fail "no client area of 512x424 in the main window"; }
+
+convert -size 512x424 xc:white "$WORK/white.png"
+grab "$x" "$y" 512 424 "$WORK/client.png"
+[ "$(differing_pixels "$WORK/client.png" "$WORK/white.png")" = "0" ] || fail "the client area is not all white at start"
+
+# About from the keyboard: a second window titled PIXADOR, over the main one.
+keys alt+h
+keys a
+wait_for_count PIXADOR 2
+about=""
+for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$w" != "$main" ] && [ "$(xdotool getwindowname "$w")" = "PIXADOR" ] && is_top_level "$w" && about=$w
+done
+[ -n "$about" ] || fail "the About box is not there"
+# Its OK button and texts are drawn: the box is not a blank rectangle.
+read -r ax ay aw ah <<<"$(xwininfo -id "$about" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')"
+[ "$aw" = 288 ] && [ "$ah" = 250 ] || fail "the About box is ${aw}x${ah}, not its template's 144x125 dialog units (288x250)"
+grab "$ax" "$ay" "$aw" "$ah" "$WORK/about.png"
+colours=$(convert "$WORK/about.png" -format '%k' info:)
+[ "$colours" -gt 2 ] || fail "the About box shows only $colours colours"
+
+keys Escape
+wait_for_count PIXADOR 1
+kill -0 "$PIXADOR_PID" || fail "pixador ended with the About box"
+
+# Exit from the menu ends the program with status 0.
+keys alt+f
+keys x
+deadline=$((SECONDS + 20))
+while kill -0 "$PIXADOR_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+kill -0 "$PIXADOR_PID" 2>/dev/null && fail "pixador is still running after File, Exit"
+wait "$PIXADOR_PID"
+status=$?
+PIXADOR_PID=""
+[ "$status" = 0 ] || fail "pixador ended with status $status"
+echo "PASS"

@@ -1,0 +1,143 @@
+# Shared by the end-to-end tests: a private X server, build/pixador started on
+# it, and ways to wait for its windows and to read its pixels. Sourced, not run.
+# Every wait has a limit; every process started here is ended on exit.
+
+set -uo pipefail
+
+PIXADOR=$(realpath "${1:?the path of build/pixador}")
+PIXADOR_CONVERT=${2:+$(realpath "$2")}
+WORK=$(mktemp -d /tmp/pixador-e2e.XXXXXX)
+XVFB_PID=""
+PIXADOR_PID=""
+
+finish() {
+    [ -n "$PIXADOR_PID" ] && kill "$PIXADOR_PID" 2>/dev/null && wait "$PIXADOR_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "windows on the display:" >&2
+        xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do
+            echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\"" >&2
+        done
+    fi
+    [ -s "$WORK/pixador.log" ] && { echo "pixador said:" >&2; cat "$WORK/pixador.log" >&2; }
+    exit 1
+}
+
+# Exit 77 (skipped) when a tool of the test is not installed.
+need_tools() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed (see scripts/packages.txt)"
+            exit 77
+        fi
+    done
+}
+
+# Xvfb picks a free display itself and tells its number on a pipe.
+start_x_server() {
+    mkfifo "$WORK/displayfd"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local number=""
+    read -r -t 20 number <"$WORK/displayfd" || true
+    [ -n "$number" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+start_pixador() {
+    (cd "$WORK" && exec "$PIXADOR") >"$WORK/pixador.log" 2>&1 &
+    PIXADOR_PID=$!
+}
+
+# Waits (at most 20 s) until a shown window has exactly this title; prints its id.
+# Called as $(...): the caller adds "|| exit 1".
+wait_for_window() {
+    local title=$1 deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
+        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && is_top_level "$w"; then
+                echo "$w"
+                return 0
+            fi
+        done
+        kill -0 "$PIXADOR_PID" 2>/dev/null || fail "pixador ended while waiting for \"$title\""
+        sleep 0.1
+    done
+    fail "no window titled \"$title\" appeared"
+}
+
+# The number of shown top-level windows with exactly this title.
+count_windows() {
+    local title=$1 count=0
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$title" ] && is_top_level "$w"; then
+            count=$((count + 1))
+        fi
+    done
+    echo $count
+}
+
+# Waits (at most 20 s) until `count_windows title` gives `count`.
+wait_for_count() {
+    local title=$1 count=$2 deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
+        [ "$(count_windows "$title")" = "$count" ] && return 0
+        sleep 0.1
+    done
+    fail "expected $count window(s) titled \"$title\", found $(count_windows "$title")"
+}
+
+# Without a window manager a top-level window is a child of the root window.
+is_top_level() {
+    xwininfo -children -id "$1" 2>/dev/null | grep -q "Parent window id: 0x[0-9a-f]* (the root window)"
+}
+
+# The child window of `window` that is exactly WIDTHxHEIGHT: prints its absolute
+# "x y", or nothing. The client area is its own X window (see client_area.cpp).
+client_area_at() {
+    local window=$1 size=$2
+    xwininfo -children -id "$window" | awk -v size="$size" '
+        $0 ~ (" " size "\\+") { split($NF, at, "+"); print at[2], at[3]; exit }'
+}
+
+# Takes a screenshot of `width`x`height` at absolute x, y into the file `out`.
+grab() {
+    local x=$1 y=$2 width=$3 height=$4 out=$5
+    import -window root "$WORK/screen.png" || fail "could not take a screenshot"
+    convert "$WORK/screen.png" -crop "${width}x${height}+${x}+${y}" +repage -type TrueColor "$out"
+}
+
+# The number of pixels in which two pictures differ (0: the same).
+differing_pixels() {
+    compare -metric AE "$1" "$2" null: 2>&1
+}
+
+# Waits (at most 20 s) until a file exists (bitmaps are put in place whole).
+wait_for_file() {
+    local file=$1 deadline=$((SECONDS + 20))
+    while [ $SECONDS -lt $deadline ]; do
+        [ -s "$file" ] && return 0
+        sleep 0.1
+    done
+    fail "$file did not appear"
+}
+
+# A SCREEN 8 dump: the BSAVE header (0xFE, start 0, end 0xD3FF, run 0) and
+# 54,272 bytes of diagonal stripes.
+write_screen8() {
+    { printf '\xfe\x00\x00\xff\xd3\x00\x00'
+      LC_ALL=C awk 'BEGIN { for (i = 0; i < 54272; i++) printf "%c", (i * 7 + int(i / 256)) % 256 }'
+    } >"$1"
+}
+
+# Keys typed at the window that has the keyboard, with a little time between so
+# that every event is handled in order.
+keys() { xdotool key --delay 60 "$@"; }
+type_text() { xdotool type --delay 30 "$1"; }

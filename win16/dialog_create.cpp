@@ -89,9 +89,11 @@ HWND MakeDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC pro
     }
     RECT outer{origin.x + client.left - insets.left, origin.y + client.top - insets.top,
                origin.x + client.right + insets.right, origin.y + client.bottom + insets.bottom};
+    TheDesktop().makingDialog = true;
     HWND dialog = MakeWindow(dialogTemplate->exStyle, dialogClass, dialogTemplate->caption,
                              style & ~WS_VISIBLE, outer.left, outer.top, outer.right - outer.left,
                              outer.bottom - outer.top, owner, 0, instance);
+    TheDesktop().makingDialog = false;
     if (dialog == 0) return 0;
     Window* w = FindWindowRecord(dialog);
     w->dialogUnits = units;

@@ -116,7 +116,8 @@ LRESULT CallProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (record == nullptr || record->procedure == nullptr) return 0;
     WNDPROC procedure = record->procedure;
     // A dialog's own procedure hears nothing before WM_INITDIALOG; neither do observers.
-    bool heard = record->kind != WindowKind::kDialog || record->dialogProcedure != nullptr;
+    bool heard = record->kind != WindowKind::kDialog || record->dialogProcedure != nullptr ||
+                 !TheDesktop().makingDialog;
     if (heard) {
         // Copied: an observer may remove itself.
         auto observers = TheObservers().list;

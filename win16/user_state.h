@@ -127,6 +127,10 @@ struct Desktop {
     MSG lastKey{};
     char32_t lastKeyCharacter = 0;
     int nextDefaultPosition = 0;
+    // While a dialog is made from its template, its window's creation messages
+    // are the dialog manager's own: the dialog procedure (and observers) hear
+    // nothing before WM_INITDIALOG.
+    bool makingDialog = false;
 };
 
 Desktop& TheDesktop();

@@ -225,6 +225,58 @@ INSTANTIATE_TEST_SUITE_P(PaletteSources, ViewSc7,
                                            Sc7Case{"the .PL7 file's table", true, 3}),
                          [](const auto& info) { return info.param.withPaletteFile ? "Pl7File" : "ScreenTable"; });
 
+// An empty .PL7 beside a complete dump: too short a palette, so the question; with
+// Yes all 16 colours are black, whatever the screen's own table holds.
+TEST_F(View, EmptyPaletteFileAsksAndThenPaintsBlack) {
+    Bytes data = Scrambled(SC7_PALETTE_END, 71);
+    std::string name = dir.Write("PIC.SC7", BsaveDump(data));
+    dir.Write("PIC.PL7", {});
+    desktop.DropFiles({name})
+        .AnswerMessageBox(IDYES)
+        .Do("look",
+            [&] {
+                EXPECT_TRUE(appState.imageReady);
+                ExpectClient([](int x, int y) { return x < 512 && y < 424 ? 0u : kWhite; }, "all black");
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_SHORTDATA)});
+    ExpectBoxesOfTheMainWindow();
+    EXPECT_EQ(desktop.Beeps().size(), 1u);
+}
+
+// A .S17 name is SCREEN 7 even when SC7INT was chosen: the window takes 512x424 and
+// the Convert dialog then opens with SC7 checked.
+TEST_F(View, Sc7NameSelectsSc7EvenAfterSc7Int) {
+    Bytes sc8 = Scrambled(MSX_IMAGE_BYTES, 72);
+    std::string small = dir.Write("SMALL.SC8", BsaveDump(sc8));
+    std::string name = dir.Write("PIC.S17", BsaveDump(Scrambled(SC7_PALETTE_END, 73)));
+    ViewFirst(small, sc8);
+    desktop.ChooseMenu(IDM_CONVERT)
+        .Click(IDC_MODE_SC7INT)
+        .Click(IDCANCEL)
+        .Do("SC7INT chosen", [] { ASSERT_EQ(appState.screenMode, SC7INT); })
+        .DropFiles({name})
+        .Do("look",
+            [&] {
+                EXPECT_EQ(appState.screenMode, SC7);
+                RECT client = Client();
+                EXPECT_EQ(client.right, 512);
+                EXPECT_EQ(client.bottom, 424);
+            })
+        .ChooseMenu(IDM_CONVERT)
+        .Do("the Convert dialog",
+            [] {
+                HWND dialog = ScriptedDesktop::ActiveWindow();
+                EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_MODE_SC7), static_cast<UINT>(BST_CHECKED));
+                EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_MODE_SC7INT), static_cast<UINT>(BST_UNCHECKED));
+            })
+        .Click(IDCANCEL)
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReportsPerJob().size(), 2u);
+}
+
 TEST_F(View, Sc12PictureShowsTheYjkColours) {
     Bytes data = Scrambled(MSX_IMAGE_BYTES, 12);
     // One group known by heart: Y 31, J = K = 0 is blue 255 (limited), green and red 248.

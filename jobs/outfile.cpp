@@ -1,8 +1,10 @@
 // Output files written to a temporary name and renamed into place when complete.
 #include "jobs/outfile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,14 +13,29 @@
 namespace {
 
 // The temporary file lives in the target's directory so that the final rename
-// stays on one file system and replaces the target in one step.
+// stays on one file system and replaces the target in one step. Its name is short
+// whatever the target's, so any name the directory takes works.
 int TemporaryNameFor(LPCSTR target, char* name, size_t nameBytes) {
     static std::random_device seed;
-    LPCSTR part = FileNamePart(target);
-    int directoryLength = static_cast<int>(part - target);
-    int written = std::snprintf(name, nameBytes, "%.*s.%s.%08x.tmp", directoryLength, target, part,
+    int directoryLength = static_cast<int>(FileNamePart(target) - target);
+    int written = std::snprintf(name, nameBytes, "%.*s.pixador-%08x.tmp", directoryLength, target,
                                 static_cast<unsigned>(seed()));
     return written > 0 && static_cast<size_t>(written) < nameBytes;
+}
+
+// A target that is a link is written through: the file it points to is replaced,
+// and the link stays.
+void ResolveLink(char* target, size_t targetBytes) {
+    char resolved[PATH_MAX];
+    struct stat status {};
+    if (::lstat(target, &status) != 0 || !S_ISLNK(status.st_mode) || ::realpath(target, resolved) == nullptr) return;
+    if (std::strlen(resolved) < targetBytes) std::strcpy(target, resolved);
+}
+
+// The replaced file keeps its permissions.
+void KeepPermissions(LPCSTR temporary, LPCSTR target) {
+    struct stat status {};
+    if (::stat(target, &status) == 0) ::chmod(temporary, status.st_mode & 07777);
 }
 
 }  // namespace
@@ -33,10 +50,11 @@ int BeginOutputFile(OutputFile* output, LPCSTR targetName) {
         return 0;
     }
     std::memcpy(output->targetName, targetName, length + 1);
+    ResolveLink(output->targetName, sizeof output->targetName);
     OFSTRUCT info;
     // A name already taken (by a run that is still going, say) is never reused.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        if (!TemporaryNameFor(targetName, output->temporaryName, sizeof output->temporaryName)) {
+        if (!TemporaryNameFor(output->targetName, output->temporaryName, sizeof output->temporaryName)) {
             output->error = ENAMETOOLONG;
             return 0;
         }
@@ -60,8 +78,9 @@ int CommitOutputFile(OutputFile* output) {
     output->handle = HFILE_ERROR;
     if (closed == HFILE_ERROR) {
         output->error = errno != 0 ? errno : EIO;
-    } else if (std::rename(output->temporaryName, output->targetName) != 0) {
-        output->error = errno;
+    } else {
+        KeepPermissions(output->temporaryName, output->targetName);
+        if (std::rename(output->temporaryName, output->targetName) != 0) output->error = errno;
     }
     if (output->error != 0) std::remove(output->temporaryName);
     output->temporaryName[0] = '\0';

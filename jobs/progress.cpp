@@ -13,8 +13,8 @@ BOOL CancelRequested(void*) { return appState.cancelRequested; }
 
 void BeginJobProgress(HWND mainWindow) {
     appState.cancelRequested = FALSE;
-    appState.progressProc = MakeProcInstance((FARPROC)CONVBOX, appState.instance);
-    appState.progressDialog = CreateDialog(appState.instance, "ConvBox", mainWindow, (DLGPROC)appState.progressProc);
+    appState.progressProc = MakeProcInstance(CONVBOX, appState.instance);
+    appState.progressDialog = CreateDialog(appState.instance, "ConvBox", mainWindow, appState.progressProc);
     EnableWindow(mainWindow, FALSE);
     SetFocus(appState.progressDialog);
 }

@@ -15,7 +15,7 @@ struct AppState {
     char bitmapFile[FILE_NAME_BYTES];
     char chosenFile[FILE_NAME_BYTES];  // from the Open dialog or a drop
     HWND progressDialog;
-    FARPROC progressProc;
+    DLGPROC progressProc;
     BOOL cancelRequested;
     HGLOBAL viewImage;  // VIEW_IMAGE_BYTES, from one View to the next
     BOOL imageReady;    // the view image holds a complete picture

@@ -12,9 +12,9 @@
 namespace {
 
 // Runs a modal dialog of the resources with its procedure; returns its result.
-int RunDialog(HWND owner, LPCSTR templateName, FARPROC procedure) {
-    FARPROC instanceProc = MakeProcInstance(procedure, appState.instance);
-    int result = DialogBox(appState.instance, templateName, owner, (DLGPROC)instanceProc);
+int RunDialog(HWND owner, LPCSTR templateName, DLGPROC procedure) {
+    DLGPROC instanceProc = MakeProcInstance(procedure, appState.instance);
+    int result = DialogBox(appState.instance, templateName, owner, instanceProc);
     FreeProcInstance(instanceProc);
     return result;
 }
@@ -22,7 +22,7 @@ int RunDialog(HWND owner, LPCSTR templateName, FARPROC procedure) {
 void OnCommand(HWND window, WPARAM command) {
     switch (command) {
         case IDM_CONVERT:
-            if (RunDialog(window, "OpenBox", (FARPROC)OPENBOX) > 0) ConvertScreenFiles(window);
+            if (RunDialog(window, "OpenBox", OPENBOX) > 0) ConvertScreenFiles(window);
             break;
         case IDM_VIEW:
             if (ChooseFileName(window, 5)) ViewRequest(window);
@@ -37,7 +37,7 @@ void OnCommand(HWND window, WPARAM command) {
             WinHelp(window, HELP_FILE_NAME, HELP_INDEX, 0);
             break;
         case IDM_ABOUT:
-            RunDialog(window, "AboutBox", (FARPROC)ABOUT);
+            RunDialog(window, "AboutBox", ABOUT);
             break;
     }
 }

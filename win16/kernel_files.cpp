@@ -98,6 +98,14 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style) {
         Describe(info, "", ENOENT);
         return HFILE_ERROR;
     }
+    if (style & OF_EXIST) {
+        // Whether the file is there, readable or not: a file the user may not read
+        // still exists and must not be replaced unasked.
+        struct stat status {};
+        int error = ::stat(name, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+        Describe(info, name, error);
+        return error == 0 ? 1 : HFILE_ERROR;
+    }
     int flags = O_RDONLY;
     if (style & OF_CREATE) {
         flags = O_WRONLY | O_CREAT | O_TRUNC;
@@ -121,10 +129,6 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style) {
         return HFILE_ERROR;
     }
     Describe(info, name, 0);
-    if (style & OF_EXIST) {
-        ::close(descriptor);
-        return 1;
-    }
     return Register(descriptor);
 }
 

@@ -84,3 +84,43 @@ TEST_F(Output, TargetThatIsADirectoryFailsAtTheCommit) {
 }
 
 }  // namespace
+
+namespace {
+
+class OutputReplacing : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(OutputReplacing, AnyNameTheDirectoryTakesWorks) {
+    std::string target = dir.File(std::string(250, 'b') + ".BMP");
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str()), 1) << "the temporary name does not grow with the target's";
+    ASSERT_EQ(CommitOutputFile(&output), 1);
+    EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+TEST_F(OutputReplacing, ReplacedFileKeepsItsPermissions) {
+    std::string target = dir.Write("OLD.BMP", Bytes(4, 1));
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str()), 1);
+    ASSERT_EQ(CommitOutputFile(&output), 1);
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(OutputReplacing, ALinkIsWrittenThrough) {
+    std::filesystem::create_directory(dir.File("real"));
+    std::string real = dir.Write("real/PIC.BMP", Bytes(4, 1));
+    std::string link = dir.File("PIC.BMP");
+    std::filesystem::create_symlink(real, link);
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, link.c_str()), 1);
+    _lwrite(output.handle, "BM", 2);
+    ASSERT_EQ(CommitOutputFile(&output), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays";
+    EXPECT_EQ(ReadWholeFile(real), (Bytes{'B', 'M'}));
+}
+
+}  // namespace

@@ -119,3 +119,16 @@ TEST(Files, ClosedHandleIsStale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Files, ExistHoldsForAFileThatCannotBeRead) {
+    TempDir dir;
+    std::string name = dir.Write("locked", {1});
+    std::filesystem::permissions(name, std::filesystem::perms::none);
+    OFSTRUCT info;
+    EXPECT_NE(OpenFile(name.c_str(), &info, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(OpenFile(dir.path().c_str(), &info, OF_EXIST), HFILE_ERROR) << "a directory is no file";
+}
+
+}  // namespace

@@ -59,6 +59,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     *paint = PAINTSTRUCT{};
     RECT area = Intersect(w->invalid, RECT{0, 0, ClientWidth(*w), ClientHeight(*w)});
     bool erase = w->erasePending;
+    ++w->paints;
     w->invalid = RECT{};
     w->erasePending = false;
     HDC dc = NewWindowDC(window, area);

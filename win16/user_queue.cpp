@@ -173,14 +173,15 @@ BOOL TranslateMessage(const MSG* message) {
 
 LRESULT DispatchMessage(const MSG* message) {
     if (message == nullptr || message->hwnd == 0) return 0;
+    Window* w = FindWindowRecord(message->hwnd);
+    unsigned paintsBefore = w ? w->paints : 0;
     LRESULT result = SendMessage(message->hwnd, message->message, message->wParam, message->lParam);
-    // A WM_PAINT the procedure did not answer with BeginPaint would come back for
-    // ever; Windows validates it then, and so do we.
-    if (message->message == WM_PAINT) {
-        if (Window* w = FindWindowRecord(message->hwnd)) {
-            w->invalid = RECT{};
-            w->erasePending = false;
-        }
+    // A WM_PAINT the procedure answered without BeginPaint would come back for
+    // ever and starve the user's input; the layer validates the window then. (On
+    // Windows such a program spins; here it would hang a test.)
+    if (message->message == WM_PAINT && (w = FindWindowRecord(message->hwnd)) != nullptr && w->paints == paintsBefore) {
+        w->invalid = RECT{};
+        w->erasePending = false;
     }
     return result;
 }

@@ -83,6 +83,7 @@ struct Window {
     Surface surface;
     RECT invalid{};
     bool erasePending = false;
+    unsigned paints = 0;  // BeginPaint calls, so DispatchMessage knows a WM_PAINT was answered
 
     bool created = false;     // WM_CREATE has returned
     bool destroying = false;  // DestroyWindow is under way

@@ -171,3 +171,32 @@ TEST_F(Paint, GrowingAWindowWithRedrawStylesInvalidatesAll) {
 
 }  // namespace
 }  // namespace layer_test
+
+namespace layer_test {
+namespace {
+
+TEST_F(Paint, InvalidatingDuringPaintIsKeptAndAnIgnoredPaintDoesNotSpin) {
+    ASSERT_NE(MakeMainWindow(20, 10), 0);
+    int paints = 0;
+    CurrentHandler() = [&paints](HWND w, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (message != WM_PAINT) return false;
+        ++paints;
+        if (paints == 1) {
+            PAINTSTRUCT ps;
+            BeginPaint(w, &ps);
+            EndPaint(w, &ps);
+            RECT again{0, 0, 2, 2};
+            InvalidateRect(w, &again, FALSE);  // asks for one more paint
+        }
+        *result = 0;  // the second paint is ignored outright
+        return true;
+    };
+    MSG message;
+    int taken = 0;
+    while (PeekMessage(&message, 0, WM_PAINT, WM_PAINT, PM_REMOVE) && ++taken < 10) DispatchMessage(&message);
+    EXPECT_EQ(paints, 2);
+    EXPECT_EQ(taken, 2) << "the ignored WM_PAINT does not come back";
+}
+
+}  // namespace
+}  // namespace layer_test

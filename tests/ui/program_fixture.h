@@ -125,20 +125,22 @@ inline std::vector<int> ViewReports(int chunksRead) {
     return reports;
 }
 
-// The main window as it was when a message box came up.
+// The main window as it was when a message box came up or the program beeped.
 struct BoxMoment {
     int clientWidth = 0, clientHeight = 0;
     std::string title;
     bool progressDialogOpen = false;
+    bool mainEnabled = false;  // at a message box always false: the box disables its owner
 };
 
 // Passes everything on to the scripted desktop, noting on the way the window at
-// each message box and every text the progress dialog's percent field shows.
+// each message box and beep, and every text the progress dialog's percent field shows.
 class WatchingDesktop final : public win16::Presentation {
 public:
     explicit WatchingDesktop(ScriptedDesktop& desktop) : desktop_(desktop) {}
 
     std::vector<BoxMoment> boxMoments;
+    std::vector<BoxMoment> beepMoments;
     std::vector<std::string> percentTexts;
 
     void WindowCreated(HWND window) override { desktop_.WindowCreated(window); }
@@ -149,20 +151,16 @@ public:
     void WindowDestroyed(HWND window) override { desktop_.WindowDestroyed(window); }
     void SurfaceChanged(HWND window, const RECT& area) override { desktop_.SurfaceChanged(window, area); }
     int ShowMessageBox(const win16::MessageBoxRequest& request) override {
-        BoxMoment moment;
-        RECT client{};
-        GetClientRect(appState.mainWindow, &client);
-        moment.clientWidth = client.right;
-        moment.clientHeight = client.bottom;
-        moment.title = ScriptedDesktop::Text(appState.mainWindow);
-        moment.progressDialogOpen = appState.progressDialog != 0 && IsWindow(appState.progressDialog);
-        boxMoments.push_back(moment);
+        boxMoments.push_back(Now());
         return desktop_.ShowMessageBox(request);
     }
     win16::OpenDialogAnswer RunOpenDialog(const win16::OpenDialogRequest& request) override {
         return desktop_.RunOpenDialog(request);
     }
-    void Beep(UINT type) override { desktop_.Beep(type); }
+    void Beep(UINT type) override {
+        beepMoments.push_back(Now());
+        desktop_.Beep(type);
+    }
     bool ShowHelp(const win16::HelpRequest& request) override { return desktop_.ShowHelp(request); }
     void WaitForInput() override { desktop_.WaitForInput(); }
     void PollInput() override { desktop_.PollInput(); }
@@ -171,6 +169,17 @@ public:
     }
 
 private:
+    static BoxMoment Now() {
+        BoxMoment moment;
+        RECT client{};
+        GetClientRect(appState.mainWindow, &client);
+        moment.clientWidth = client.right;
+        moment.clientHeight = client.bottom;
+        moment.title = ScriptedDesktop::Text(appState.mainWindow);
+        moment.progressDialogOpen = appState.progressDialog != 0 && IsWindow(appState.progressDialog);
+        moment.mainEnabled = IsWindowEnabled(appState.mainWindow) != FALSE;
+        return moment;
+    }
     static bool IsPercentField(HWND window) {
         win16::WindowView view = ScriptedDesktop::View(window);
         return view.id == IDC_PERCENT && view.parent != 0 && view.parent == appState.progressDialog;

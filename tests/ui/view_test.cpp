@@ -147,6 +147,10 @@ TEST_F(View, DroppedSc8FileIsShownAtItsOwnSizeWithItsColours) {
     for (int percent : ViewReports(2)) shown.push_back(std::to_string(percent) + "%");
     EXPECT_EQ(watch.percentTexts, shown) << "the dialog's percent field shows every report";
     EXPECT_EQ(desktop.Beeps(), std::vector<UINT>{0});
+    ASSERT_EQ(watch.beepMoments.size(), 1u);
+    EXPECT_TRUE(watch.beepMoments[0].progressDialogOpen) << "the beep ends the job, before the dialog closes";
+    EXPECT_FALSE(watch.beepMoments[0].mainEnabled) << "the window is disabled while the job runs";
+    EXPECT_EQ(watch.beepMoments[0].title, "PIXADOR") << "the title follows the job";
     EXPECT_TRUE(desktop.MessageBoxes().empty());
     EXPECT_EQ(appState.viewImage, 0) << "the view image goes with the window";
 
@@ -408,6 +412,7 @@ TEST_F(View, MissingFileEndingIn8SizesTheWindowBeforeSayingSo) {
     EXPECT_EQ(watch.boxMoments[0].clientWidth, 256) << "sized while the message is up";
     EXPECT_EQ(watch.boxMoments[0].clientHeight, 212);
     EXPECT_EQ(watch.boxMoments[0].title, "PIXADOR");
+    EXPECT_TRUE(watch.boxMoments[0].progressDialogOpen) << "told from inside the job";
     EXPECT_EQ(appState.screenMode, SC8);
     ExpectBoxesOfTheMainWindow();
     EXPECT_TRUE(desktop.Beeps().empty());

@@ -196,9 +196,11 @@ Presentation& CurrentPresentation();
 void ResetWindowLayer();
 
 // ---- Input: what the user did, handed to the layer in the order it happened ------
-// Each returns false, and does nothing, when the target cannot take the action
-// (no such window, disabled, hidden, or -- for drops -- not accepting files).
-// Input is refused while any window owning the target is disabled.
+// Each returns false, and does nothing, when the target cannot take the action:
+// no such window, hidden, disabled or inside a disabled parent (an owner being
+// disabled does not matter: a dialog of a disabled main window takes input), a
+// menu item that is grayed, a bar that is hidden, or -- for drops -- a window
+// that does not accept files.
 
 // A menu item chosen: WM_COMMAND(id, 0) posted to the window.
 bool UserChoseMenuCommand(HWND window, WORD id);
@@ -206,7 +208,9 @@ bool UserChoseMenuCommand(HWND window, WORD id);
 // `character` is the code point the key makes (0 for none); TranslateMessage turns
 // it into WM_CHAR. With `alt` the messages are WM_SYSKEYDOWN/UP and WM_SYSCHAR.
 bool UserKey(HWND window, WORD virtualKey, bool down, char32_t character, bool alt);
-// Text that an input method composed, given as WM_CHAR messages to the focus.
+// Text that an input method composed, given as WM_CHAR messages to `window` (0:
+// the focus). Characters beyond 16 bits do not fit WM_CHAR and are left out;
+// a presentation with a native edit hands such text in with UserEditedText.
 bool UserTypedText(HWND window, const std::string& utf8);
 // A click on a control (a push button, radio button, check box, edit, ...):
 // WM_LBUTTONDOWN then WM_LBUTTONUP posted to it.

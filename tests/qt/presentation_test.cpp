@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -162,8 +163,9 @@ private slots:
                       mainDisabledMeanwhile = !ShownMain()->isEnabled();
                       PressKey(Qt::Key_Escape);
                   })
-            .Step("the About box is gone and the main window back",
-                  [&] { return !IsWindow(about) && Shown(about) == nullptr && MainReady() && ShownMain()->isEnabled(); },
+            .Step("the About box is gone and the main window back with the keyboard",
+                  [&] { return !IsWindow(about) && Shown(about) == nullptr && MainReady() && ShownMain()->isEnabled() &&
+                               GetFocus() == MainWindow() && QApplication::focusWidget() == ShownMain()->Client(); },
                   [&] { CloseMain(); });
         script.Start();
         QCOMPARE(RunProgram(), 0);
@@ -240,6 +242,7 @@ private slots:
 
     void typedTextReachesGetDlgItemTextAndRadioButtonsAreTheProgramsToCheck() {
         const QString typed = QStringLiteral("A:\\写真の.SC8");
+        const QString composedText = QStringLiteral("漢字");
         HWND dialog = 0;
         std::string textInLayer;
         bool radioCheckedByQtAlone = true, focusFollowedTab = false;
@@ -256,7 +259,15 @@ private slots:
                              QApplication::focusWidget() == Shown(GetDlgItem(dialog, 101));
                   },
                   [&] { TypeText(typed); })
-            .Step("the layer has the text", [&] { return DialogItemText(dialog, 101) == typed.toStdString(); },
+            .Step("the layer has the typed text", [&] { return DialogItemText(dialog, 101) == typed.toStdString(); },
+                  [&] {
+                      // An input method's composed text, committed into the edit.
+                      QInputMethodEvent composed;
+                      composed.setCommitString(composedText);
+                      QApplication::sendEvent(QApplication::focusWidget(), &composed);
+                  })
+            .Step("the layer has the composed text too",
+                  [&] { return DialogItemText(dialog, 101) == (typed + composedText).toStdString(); },
                   [&] {
                       textInLayer = DialogItemText(dialog, 101);
                       sc8 = qobject_cast<QRadioButton*>(Shown(GetDlgItem(dialog, 109)));
@@ -278,10 +289,81 @@ private slots:
         script.Start();
         QCOMPARE(RunProgram(), 0);
         QVERIFY(script.Finished());
-        QCOMPARE(QString::fromStdString(textInLayer), typed);
+        QCOMPARE(QString::fromStdString(textInLayer), typed + composedText);
         QVERIFY(!radioCheckedByQtAlone);
         QVERIFY(focusFollowedTab);
         QCOMPARE(int(appState.screenMode), 2);  // SC8 stays chosen after Cancel
+    }
+
+    void keysReachTheWindowWithTheShiftState() {
+        MainWindowMessages messages;
+        int horizontalMaximum = -1, horizontalShown = -1;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] {
+                  win16::qt::ApplicationWindow* main = ShownMain();
+                  main->resize(200, main->MenuBar()->height() + 100);
+              })
+            .Step("the bars are shown and the client area has the keyboard",
+                  [&] { return ShownMain()->ScrollBar(SB_HORZ)->isVisible() &&
+                               QApplication::focusWidget() == ShownMain()->Client(); },
+                  [] { PressKey(Qt::Key_End); })
+            .Step("End went to the bottom", [&] { return messages.EndedWith(WM_VSCROLL, SB_BOTTOM); },
+                  [] { PressKey(Qt::Key_End, Qt::ShiftModifier); })
+            .Step("Shift+End went to the right end", [&] { return messages.EndedWith(WM_HSCROLL, SB_BOTTOM) &&
+                                                                  ShownMain()->ScrollBar(SB_HORZ)->value() ==
+                                                                      GetScrollPos(MainWindow(), SB_HORZ); },
+                  [&] {
+                      int minimum = 0;
+                      GetScrollRange(MainWindow(), SB_HORZ, &minimum, &horizontalMaximum);
+                      horizontalShown = ShownMain()->ScrollBar(SB_HORZ)->value();
+                      CloseMain();
+                  });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QCOMPARE(messages.Scrolls(WM_VSCROLL).size(), size_t(1));  // End alone: the vertical bar only
+        QCOMPARE(messages.Scrolls(WM_HSCROLL).size(), size_t(1));  // Shift+End: the horizontal one
+        QVERIFY(horizontalMaximum > 0);
+        QCOMPARE(horizontalShown, horizontalMaximum);
+    }
+
+    void minimisingAndRestoringReachTheLayer() {
+        bool minimisedInLayer = false;
+        QSize restoredClient, layerClient;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] { ShownMain()->showMinimized(); })
+            .Step("the layer has it minimised",
+                  [&] {
+                      win16::WindowView view;
+                      return win16::GetWindowView(MainWindow(), &view) && view.minimized;
+                  },
+                  [&] {
+                      minimisedInLayer = true;
+                      ShownMain()->showNormal();
+                  })
+            .Step("the layer has it restored",
+                  [&] {
+                      win16::WindowView view;
+                      return win16::GetWindowView(MainWindow(), &view) && !view.minimized &&
+                             ShownMain()->Client()->size() == QSize(view.clientRect.right - view.clientRect.left,
+                                                                    view.clientRect.bottom - view.clientRect.top);
+                  },
+                  [&] {
+                      restoredClient = ShownMain()->Client()->size();
+                      RECT r;
+                      GetClientRect(MainWindow(), &r);
+                      layerClient = QSize(r.right - r.left, r.bottom - r.top);
+                      CloseMain();
+                  });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QVERIFY(minimisedInLayer);
+        // Restored to the outer size it had; the program's bars (shown while it
+        // was minimised, as on Windows) may take their room from the client area.
+        QCOMPARE(restoredClient, layerClient);
+        QVERIFY(restoredClient.width() >= 512 - GetSystemMetrics(SM_CXVSCROLL) &&
+                restoredClient.height() >= 424 - GetSystemMetrics(SM_CYHSCROLL));
     }
 
     void messageBoxAnswers_data() {

@@ -38,26 +38,11 @@ protected:
 
     // The SC8 picture moved up and left by the scroll positions; white beyond it.
     static void ExpectPictureAt(const Bytes& data, Positions at, const std::string& what) {
-        const win16::Surface* surface = win16::GetClientSurface(Main());
-        ASSERT_NE(surface, nullptr);
-        long wrong = 0;
-        std::string first;
-        for (int y = 0; y < surface->height; ++y) {
-            for (int x = 0; x < surface->width; ++x) {
-                int column = x + at.horizontal, line = y + at.vertical;
-                DWORD want = column < 256 && line < 212 ? Sc8Colour(data[static_cast<size_t>(line) * 256 + column])
-                                                        : kWhite;
-                DWORD have = surface->At(x, y);
-                if (want == have) continue;
-                if (wrong++ == 0) {
-                    char text[96];
-                    std::snprintf(text, sizeof text, "first at (%d,%d): 0x%06X instead of 0x%06X", x, y,
-                                  static_cast<unsigned>(have), static_cast<unsigned>(want));
-                    first = text;
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0) << what << ": " << wrong << " pixels differ, " << first;
+        std::string differences = viewing::ClientDifferences(Main(), [&](int x, int y) {
+            int column = x + at.horizontal, line = y + at.vertical;
+            return column < 256 && line < 212 ? Sc8Colour(data[static_cast<size_t>(line) * 256 + column]) : kWhite;
+        });
+        EXPECT_EQ(differences, "") << what;
     }
 
     static void ExpectPositions(Positions expected, const std::string& what) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,25 @@ inline std::vector<int> ViewReports(int chunksRead) {
         reports.push_back(percent);
     }
     return reports;
+}
+
+// Compares every client pixel of `window` with `expected`(x, y); empty when all
+// match, else how many differ and where the first is.
+inline std::string ClientDifferences(HWND window, const std::function<DWORD(int, int)>& expected) {
+    const win16::Surface* surface = win16::GetClientSurface(window);
+    if (surface == nullptr) return "no client surface";
+    long wrong = 0;
+    char first[96] = "";
+    for (int y = 0; y < surface->height; ++y) {
+        for (int x = 0; x < surface->width; ++x) {
+            DWORD want = expected(x, y), have = surface->At(x, y);
+            if (want != have && wrong++ == 0) {
+                std::snprintf(first, sizeof first, "first at (%d,%d): 0x%06X instead of 0x%06X", x, y,
+                              static_cast<unsigned>(have), static_cast<unsigned>(want));
+            }
+        }
+    }
+    return wrong == 0 ? std::string() : std::to_string(wrong) + " pixels differ, " + first;
 }
 
 // The main window as it was when a message box came up or the program beeped.

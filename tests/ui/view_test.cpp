@@ -69,26 +69,9 @@ protected:
         }
     }
 
-    // Compares every client pixel of the main window with `expected`(x, y).
+    // Every client pixel of the main window against `expected`(x, y).
     static void ExpectClient(const std::function<DWORD(int, int)>& expected, const std::string& what) {
-        const win16::Surface* surface = win16::GetClientSurface(Main());
-        ASSERT_NE(surface, nullptr);
-        long wrong = 0;
-        std::string first;
-        for (int y = 0; y < surface->height; ++y) {
-            for (int x = 0; x < surface->width; ++x) {
-                DWORD want = expected(x, y);
-                DWORD have = surface->At(x, y);
-                if (want == have) continue;
-                if (wrong++ == 0) {
-                    char text[96];
-                    std::snprintf(text, sizeof text, "first at (%d,%d): 0x%06X instead of 0x%06X", x, y,
-                                  static_cast<unsigned>(have), static_cast<unsigned>(want));
-                    first = text;
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0) << what << ": " << wrong << " pixels differ, " << first;
+        EXPECT_EQ(viewing::ClientDifferences(Main(), expected), "") << what;
     }
 
     // An SC8 picture at one pixel per byte from the client's top-left corner.

@@ -393,6 +393,33 @@ TEST_F(Display, PaintBuildsThePaletteOfTheColourTable) {
     EXPECT_EQ(Run(), 0);
 }
 
+// Nothing is kept between paints: each builds its palette anew and deletes the one
+// before; the last goes with the window.
+TEST_F(Display, EveryPaintReplacesThePalette) {
+    std::string name = dir.Write("PIC.SC8", BsaveDump(picture));
+    HPALETTE first = 0, second = 0;
+    desktop.DropFiles({name})
+        .Do("repaint",
+            [&] {
+                first = appState.viewPalette;
+                ASSERT_NE(first, 0);
+                InvalidateRect(Main(), nullptr, TRUE);
+            })
+        .Do("after the repaint",
+            [&] {
+                second = appState.viewPalette;
+                PALETTEENTRY entry{};
+                EXPECT_NE(second, first);
+                EXPECT_EQ(GetPaletteEntries(first, 0, 1, &entry), 0u) << "the previous palette is deleted";
+                EXPECT_EQ(GetPaletteEntries(second, 0, 256, nullptr), 256u);
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    PALETTEENTRY entry{};
+    EXPECT_EQ(GetPaletteEntries(second, 0, 1, &entry), 0u) << "deleted when the window was destroyed";
+    EXPECT_EQ(appState.viewPalette, 0);
+}
+
 // The palette messages ask for a repaint, except the window's own palette change.
 TEST_F(Display, PaletteMessagesInvalidateTheClientArea) {
     ViewInSmallWindow(picture);

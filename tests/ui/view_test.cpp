@@ -390,7 +390,8 @@ TEST_F(View, MissingFileEndingIn8SizesTheWindowBeforeSayingSo) {
     std::string missing = dir.File("NOSUCH.SC8");
     desktop.DropFiles({missing}).AnswerMessageBox(IDOK).ChooseMenu(IDM_EXIT);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_NOFILE)});
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_NOFILE)});
+    EXPECT_EQ(desktop.MessageBoxes()[0].request.style & MB_TYPEMASK, static_cast<UINT>(MB_OK));
     ASSERT_EQ(watch.boxMoments.size(), 1u);
     EXPECT_EQ(watch.boxMoments[0].clientWidth, 256) << "sized while the message is up";
     EXPECT_EQ(watch.boxMoments[0].clientHeight, 212);
@@ -562,7 +563,8 @@ TEST_F(View, NoRoomForTheViewImageIsToldAndEndsTheRequest) {
             })
         .ChooseMenu(IDM_EXIT);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNoMemoryForImage});
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{kNoMemoryForImage});
+    EXPECT_EQ(desktop.MessageBoxes()[0].request.style & MB_TYPEMASK, static_cast<UINT>(MB_OK));
     ASSERT_EQ(watch.boxMoments.size(), 1u);
     EXPECT_FALSE(watch.boxMoments[0].progressDialogOpen) << "no job is started";
     ExpectBoxesOfTheMainWindow();

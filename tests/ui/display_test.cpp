@@ -28,6 +28,11 @@ struct Positions {
 
 class Display : public ProgramTest {
 protected:
+    void TearDown() override {
+        EXPECT_EQ(win16::LiveLocalBlockCount(), 0) << "every palette's temporary block is freed";
+        ProgramTest::TearDown();
+    }
+
     static HWND Main() { return ScriptedDesktop::MainWindow(); }
 
     static RECT Client() {

@@ -35,6 +35,7 @@ protected:
     }
     void TearDown() override {
         win16::SetPresentation(&desktop);
+        EXPECT_EQ(win16::LiveLocalBlockCount(), 0) << "every palette's temporary block is freed";
         ProgramTest::TearDown();
     }
 

@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The layer's windows are measured in screen pixels, as on Windows 3.1, and
+    // pictures are shown one screen pixel per bitmap pixel: no desktop scaling
+    // (unless the user asks for it).
+    if (!Set("QT_ENABLE_HIGHDPI_SCALING") && !Set("QT_SCALE_FACTOR")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
     QtMessageHandler previous = qInstallMessageHandler(MessageWhileStarting);
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);

@@ -32,6 +32,12 @@ void TopLevelWindow::Update(const WindowView& view, unsigned what) {
     if (what & kChangedStyle) setWindowIcon(IconOf(view.icon));
     if (what & kChangedEnabled) setEnabled(view.enabled);
     if (what & kChangedShown) ApplyShown(view);
+    // SetWindowPos(HWND_TOP) and the like: the window the layer puts on top
+    // comes to the front.
+    if ((what & kChangedZOrder) && isVisible()) {
+        std::vector<HWND> order = TopLevelWindows();
+        if (!order.empty() && order.front() == handle_) raise();
+    }
     if ((what & kChangedActive) && view.active && isVisible()) {
         raise();
         activateWindow();

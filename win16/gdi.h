@@ -60,7 +60,9 @@ HPALETTE CreatePalette(const LOGPALETTE* palette);
 // Returns the DC's previous palette (NULL for a bad DC or palette).
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL background);
 // The layer's surfaces are true colour, so realising maps every entry; returns
-// the number of entries of the selected palette.
+// the number of entries of the selected palette. As on a true-colour display of
+// Windows, nothing is broadcast: the layer itself never sends WM_QUERYNEWPALETTE
+// or WM_PALETTECHANGED.
 UINT RealizePalette(HDC dc);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
 

@@ -104,13 +104,17 @@ TEST_F(View, DroppedSc8FileIsShownAtItsOwnSizeWithItsColours) {
     std::string name = dir.Write("GIRL.SC8", BsaveDump(data));
     ASSERT_EQ(ReadWholeFile(name).size(), 54279u);
 
-    desktop.DropFiles({name})
+    RECT before{};
+    desktop.Do("note where the window is", [&] { before = ScriptedDesktop::View(Main()).windowRect; })
+        .DropFiles({name})
         .Do("look at the picture",
             [&] {
                 RECT client = Client();
                 EXPECT_EQ(client.right, 256);
                 EXPECT_EQ(client.bottom, 212);
                 win16::WindowView view = ScriptedDesktop::View(Main());
+                EXPECT_EQ(view.windowRect.left, before.left) << "sized in place";
+                EXPECT_EQ(view.windowRect.top, before.top) << "sized in place";
                 EXPECT_FALSE(view.bars[SB_HORZ].shown);
                 EXPECT_FALSE(view.bars[SB_VERT].shown);
                 EXPECT_EQ(view.text, "PIXADOR - " + name);
@@ -510,6 +514,7 @@ TEST_F(View, ViewFromTheMenuShowsTheChosenFile) {
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(desktop.OpenDialogs().size(), 1u);
     EXPECT_EQ(desktop.OpenDialogs()[0].request.owner, appState.mainWindow);
+    EXPECT_EQ(desktop.OpenDialogs()[0].request.filterIndex, 5) << "View opens on the fifth filter";
     EXPECT_EQ(ReportsPerJob().size(), 1u);
     EXPECT_EQ(desktop.Beeps().size(), 1u);
 }

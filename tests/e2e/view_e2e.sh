@@ -4,7 +4,7 @@
 # and the pixels on the screen are exactly those of the bitmap pixador-convert
 # writes for the same file.
 source "$(dirname "$0")/x_session.sh"
-need_tools Xvfb xdotool xwininfo import convert compare
+need_tools Xvfb xdotool xwininfo import convert compare identify
 [ -n "$PIXADOR_CONVERT" ] || fail "the path of pixador-convert is missing"
 
 write_screen8 "$WORK/STRIPES.SC8"
@@ -34,8 +34,21 @@ until read -r x y <<<"$(client_area_at "$main" 256x212)" && [ -n "${x:-}" ]; do
     [ $SECONDS -lt $deadline ] || { xwininfo -children -id "$main" >&2; fail "the client area is not 256x212"; }
     sleep 0.1
 done
-sleep 0.3  # the picture is painted once the window has its new size
-grab "$x" "$y" 256 212 "$WORK/shown.png"
-difference=$(differing_pixels "$WORK/shown.png" "$WORK/expected.png")
-[ "$difference" = "0" ] || { cp "$WORK/shown.png" /tmp/pixador-view-shown.png; fail "$difference pixels differ from the bitmap (screenshot kept as /tmp/pixador-view-shown.png)"; }
+wait_for_picture "$x" "$y" "$WORK/expected.png" /tmp/pixador-view-shown.png
+# The user makes the window smaller (as a window manager would: the outer size
+# changes); the program shows both bars, and a click on the vertical bar's down
+# arrow scrolls the picture by a tenth of the client height.
+menu_height=$(xwininfo -children -id "$main" | awk '/ 256x212\+/ { split($(NF - 1), at, "+"); print at[3]; exit }')
+[ -n "$menu_height" ] || fail "cannot find the client area's place in the window"
+xdotool windowsize "$main" 200 $((menu_height + 100))
+deadline=$((SECONDS + 20))
+until read -r x y <<<"$(client_area_at "$main" 183x83)" && [ -n "${x:-}" ]; do
+    [ $SECONDS -lt $deadline ] || { xwininfo -children -id "$main" >&2; fail "the client area did not become 183x83 with both bars"; }
+    sleep 0.1
+done
+read -r bar_x bar_y <<<"$(client_area_at "$main" 17x83)"
+[ -n "${bar_x:-}" ] || { xwininfo -children -id "$main" >&2; fail "no vertical bar of 17x83"; }
+xdotool mousemove $((bar_x + 8)) $((bar_y + 83 - 8)) click 1
+convert "$WORK/expected.png" -crop 183x83+0+8 +repage "$WORK/expected-scrolled.png"
+wait_for_picture "$x" "$y" "$WORK/expected-scrolled.png" /tmp/pixador-view-scrolled.png
 echo "PASS"

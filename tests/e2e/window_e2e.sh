@@ -3,7 +3,7 @@
 # size, its white client area on the screen, and the About box opened from the
 # keyboard (Alt+H, A) and closed with Escape.
 source "$(dirname "$0")/x_session.sh"
-need_tools Xvfb xdotool xwininfo import convert compare
+need_tools Xvfb xdotool xwininfo import convert compare identify
 
 start_x_server
 start_pixador
@@ -14,8 +14,7 @@ read -r x y <<<"$(client_area_at "$main" 512x424)"
 [ -n "${x:-}" ] || { xwininfo -children -id "$main" >&2; fail "no client area of 512x424 in the main window"; }
 
 convert -size 512x424 xc:white "$WORK/white.png"
-grab "$x" "$y" 512 424 "$WORK/client.png"
-[ "$(differing_pixels "$WORK/client.png" "$WORK/white.png")" = "0" ] || fail "the client area is not all white at start"
+wait_for_picture "$x" "$y" "$WORK/white.png" /tmp/pixador-window-start.png
 
 # About from the keyboard: a second window titled PIXADOR, over the main one.
 keys alt+h

@@ -119,6 +119,23 @@ differing_pixels() {
     compare -metric AE "$1" "$2" null: 2>&1
 }
 
+# Waits (at most 20 s) until the screen at x, y shows exactly the picture in the
+# file `expected` (its size); on failure keeps the last screenshot as `keep`.
+wait_for_picture() {
+    local x=$1 y=$2 expected=$3 keep=$4 deadline=$((SECONDS + 20)) size difference
+    size=$(identify -format '%wx%h' "$expected")
+    while :; do
+        grab "$x" "$y" "${size%x*}" "${size#*x}" "$WORK/shown.png"
+        difference=$(differing_pixels "$WORK/shown.png" "$expected")
+        [ "$difference" = "0" ] && return 0
+        if [ $SECONDS -ge $deadline ]; then
+            cp "$WORK/shown.png" "$keep"
+            fail "$difference pixels differ from $(basename "$expected") (screenshot kept as $keep)"
+        fi
+        sleep 0.2
+    done
+}
+
 # Waits (at most 20 s) until a file exists (bitmaps are put in place whole).
 wait_for_file() {
     local file=$1 deadline=$((SECONDS + 20))

@@ -6,56 +6,8 @@
 
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
-// ---- Styles (res/rcdefs.h gives the same definitions to the resource script) --
-#define DS_ABSALIGN     0x0001L
-#define DS_SYSMODAL     0x0002L
-#define DS_LOCALEDIT    0x0020L
-#define DS_SETFONT      0x0040L
-#define DS_MODALFRAME   0x0080L
-#define DS_NOIDLEMSG    0x0100L
-
-#define ES_LEFT         0x0000L
-#define ES_CENTER       0x0001L
-#define ES_RIGHT        0x0002L
-#define ES_MULTILINE    0x0004L
-#define ES_UPPERCASE 0x0008L
-#define ES_LOWERCASE 0x0010L
-#define ES_PASSWORD 0x0020L
-#define ES_AUTOVSCROLL  0x0040L
-#define ES_AUTOHSCROLL  0x0080L
-#define ES_NOHIDESEL 0x0100L
-#define ES_READONLY     0x0800L
-
-// The low four bits of a button's style are its kind, not flags.
-#define BS_PUSHBUTTON      0x00L
-#define BS_DEFPUSHBUTTON   0x01L
-#define BS_CHECKBOX        0x02L
-#define BS_AUTOCHECKBOX    0x03L
-#define BS_RADIOBUTTON     0x04L
-#define BS_3STATE          0x05L
-#define BS_AUTO3STATE      0x06L
-#define BS_GROUPBOX        0x07L
-#define BS_USERBUTTON 0x08L
-#define BS_AUTORADIOBUTTON 0x09L
-#define BS_OWNERDRAW 0x0BL
-#define BS_LEFTTEXT        0x20L
-#define BS_TYPEMASK 0x0FL
-
-// Likewise the low bits of a static's style.
-#define SS_LEFT         0x00L
-#define SS_CENTER       0x01L
-#define SS_RIGHT        0x02L
-#define SS_ICON         0x03L
-#define SS_BLACKRECT    0x04L
-#define SS_GRAYRECT 0x05L
-#define SS_WHITERECT 0x06L
-#define SS_BLACKFRAME   0x07L
-#define SS_GRAYFRAME 0x08L
-#define SS_WHITEFRAME 0x09L
-#define SS_SIMPLE 0x0BL
-#define SS_LEFTNOWORDWRAP 0x0CL
-#define SS_NOPREFIX     0x80L
-#define SS_TYPEMASK 0x1FL
+// ---- Styles: win16/styles.h, shared with the resource script ------------------
+#include "win16/styles.h"
 
 // ---- Notifications (high word of WM_COMMAND's lParam) --------------------------
 #define BN_CLICKED 0

@@ -1,7 +1,6 @@
 // USER's names and numbers: messages, window styles, show and position flags,
 // system metrics, virtual keys, scroll-bar codes, message-box styles and answers.
-// Values are Windows 3.1's. Where res/rcdefs.h defines the same name, the
-// definition here is token for token the same, so both headers can be included.
+// Values are Windows 3.1's.
 #pragma once
 
 // ---- Messages ---------------------------------------------------------------
@@ -89,36 +88,8 @@
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
 
-// ---- Window styles ----------------------------------------------------------
-#define WS_OVERLAPPED   0x00000000L
-#define WS_POPUP        0x80000000L
-#define WS_CHILD        0x40000000L
-#define WS_MINIMIZE     0x20000000L
-#define WS_VISIBLE      0x10000000L
-#define WS_DISABLED     0x08000000L
-#define WS_CLIPSIBLINGS 0x04000000L
-#define WS_CLIPCHILDREN 0x02000000L
-#define WS_MAXIMIZE     0x01000000L
-#define WS_CAPTION      0x00C00000L
-#define WS_BORDER       0x00800000L
-#define WS_DLGFRAME     0x00400000L
-#define WS_VSCROLL      0x00200000L
-#define WS_HSCROLL      0x00100000L
-#define WS_SYSMENU      0x00080000L
-#define WS_THICKFRAME   0x00040000L
-#define WS_GROUP        0x00020000L
-#define WS_TABSTOP      0x00010000L
-#define WS_MINIMIZEBOX 0x00020000L
-#define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
-#define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
-#define WS_CHILDWINDOW WS_CHILD
-
-#define WS_EX_DLGMODALFRAME 0x00000001L
-#define WS_EX_NOPARENTNOTIFY 0x00000004L
-#define WS_EX_TOPMOST 0x00000008L
-#define WS_EX_ACCEPTFILES 0x00000010L
+// ---- Window and control styles, dialog result ids ----------------------------
+#include "win16/styles.h"
 
 // ---- Class styles -----------------------------------------------------------
 #define CS_VREDRAW 0x0001
@@ -278,13 +249,6 @@
 #define MB_DEFMASK 0x0F00
 
 // Dialog and message-box answers.
-#define IDOK            1
-#define IDCANCEL        2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
 
 // ---- Stock resources --------------------------------------------------------
 // MAKEINTRESOURCE names of the system's own icon and cursors.

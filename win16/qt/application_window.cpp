@@ -82,6 +82,17 @@ void ApplicationWindow::LayOut() {
     bars_[SB_HORZ]->setGeometry(0, client.bottom() + 1, client.width(), barHeight);
 }
 
+bool ApplicationWindow::event(QEvent* event) {
+    // The menu bar's height has changed (the style polished it, its font
+    // changed): the window grows or shrinks so that the client area stays the
+    // layer's.
+    if (event->type() == QEvent::LayoutRequest) {
+        WindowView view;
+        if (GetWindowView(Handle(), &view)) ApplySize(view);
+    }
+    return TopLevelWindow::event(event);
+}
+
 void ApplicationWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();

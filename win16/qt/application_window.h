@@ -26,6 +26,7 @@ protected:
     void ApplySize(const WindowView& view) override;
     void UpdateMore(const WindowView& view, unsigned what) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     int MenuHeight(int width) const;

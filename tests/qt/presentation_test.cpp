@@ -455,7 +455,7 @@ private slots:
             return names;
         };
         QFileDialog* dialog = nullptr;
-        QStringList underScreen8, underAll;
+        QStringList underScreen8, underAll, underScreenFiles;
         UiScript script;
         script.Step("the Open dialog lists the folder",
                     [&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr &&
@@ -468,6 +468,12 @@ private slots:
                     })
             .Step("the second filter is in use", [&] { return listed(dialog).contains(QStringLiteral("noext")); }, [&] {
                 underAll = listed(dialog);
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                types->setCurrentIndex(2);
+                emit types->activated(2);
+            })
+            .Step("the third filter is in use", [&] { return !listed(dialog).contains(QStringLiteral("noext")); }, [&] {
+                underScreenFiles = listed(dialog);
                 dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("x.sc8"));
                 PressKey(Qt::Key_Return);
             });
@@ -476,7 +482,9 @@ private slots:
         std::string folderName = folder.path().toStdString();
         OPENFILENAME request = {};
         request.lStructSize = sizeof request;
-        request.lpstrFilter = "Screen 8 file(*.S?8)\0*.S?8\0All files (*.*)\0*.*\0";
+        // A description without the patterns in it, as the program's own last
+        // but one filter has.
+        request.lpstrFilter = "Screen 8 file(*.S?8)\0*.S?8\0All files (*.*)\0*.*\0MSX Screen File\0*.S??\0";
         request.nFilterIndex = 1;
         request.lpstrFile = name;
         request.nMaxFile = sizeof name;
@@ -487,8 +495,9 @@ private slots:
         QVERIFY(chosen);
         QCOMPARE(underScreen8, QStringList({"Y.S18", "x.sc8"}));
         QCOMPARE(underAll, QStringList({"Y.S18", "noext", "x.sc8", "z.bmp"}));
+        QCOMPARE(underScreenFiles, QStringList({"Y.S18", "x.sc8"}));
         QCOMPARE(QString::fromLocal8Bit(name), folder.filePath(QStringLiteral("x.sc8")));
-        QCOMPARE(int(request.nFilterIndex), 2);
+        QCOMPARE(int(request.nFilterIndex), 3);
     }
 
     void droppedFilesReachTheWindowInOrderAndThePictureIsPaintedOneToOne() {

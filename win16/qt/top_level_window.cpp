@@ -22,6 +22,9 @@ void TopLevelWindow::SetOwner(QWidget* owner) {
 }
 
 void TopLevelWindow::Update(const WindowView& view, unsigned what) {
+    // Showing a change may run the program (a resize sends WM_SIZE), which may
+    // change the window again: the outermost update ends the applying.
+    bool outermost = !applying_;
     applying_ = true;
     if (what & (kChangedGeometry | kChangedScrollBars | kChangedMenu)) {
         ApplySize(view);
@@ -42,7 +45,7 @@ void TopLevelWindow::Update(const WindowView& view, unsigned what) {
         raise();
         activateWindow();
     }
-    applying_ = false;
+    if (outermost) applying_ = false;
 }
 
 void TopLevelWindow::ApplyPlace(const WindowView& view) {

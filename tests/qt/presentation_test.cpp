@@ -295,6 +295,53 @@ private slots:
         QCOMPARE(int(appState.screenMode), 2);  // SC8 stays chosen after Cancel
     }
 
+    void browseButtonRunsTheOpenDialogAndFillsBothFields() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString chosen = folder.filePath(QStringLiteral("PICTURE.SC7"));
+        QFile(chosen).open(QIODevice::WriteOnly);
+        HWND dialog = 0;
+        QFileDialog* open = nullptr;
+        std::string screenField, bitmapField;
+        bool openOverDialog = false;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); },
+                    [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+            .Step("the File menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
+                  [] { PressKey(Qt::Key_C); })
+            .Step("the Convert dialog is up", [&] { return (dialog = DialogCaptioned("Pixador")) != 0 && IsActiveQtWindow(Shown(dialog)); },
+                  [&] {
+                      // A mouse click on Browse 1, the real button.
+                      QWidget* browse = Shown(GetDlgItem(dialog, 104));
+                      Click(browse, browse->rect().center());
+                  })
+            .Step("the Open dialog is up over the Convert dialog",
+                  [&] { return (open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+                  [&] {
+                      openOverDialog = open->parentWidget() != nullptr && open->parentWidget()->window() == Shown(dialog);
+                      open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
+                      PressKey(Qt::Key_Return);
+                  })
+            .Step("both fields are filled and the dialog has the keyboard again",
+                  [&] { return !DialogItemText(dialog, 103).empty() && IsActiveQtWindow(Shown(dialog)); },
+                  [&] {
+                      screenField = DialogItemText(dialog, 101);
+                      bitmapField = DialogItemText(dialog, 103);
+                      PressKey(Qt::Key_Escape);
+                  })
+            .Step("the dialog is gone", [&] { return !IsWindow(dialog) && MainReady(); }, [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QCOMPARE(QString::fromStdString(screenField), chosen);
+        // Everything from the first dot of the path on becomes .BMP (the folder's
+        // name has none).
+        QString expectedBitmap = chosen.left(chosen.indexOf(u'.')) + QStringLiteral(".BMP");
+        QVERIFY(!folder.path().contains(u'.'));
+        QCOMPARE(QString::fromStdString(bitmapField), expectedBitmap);
+        QVERIFY(openOverDialog);
+    }
+
     void keysReachTheWindowWithTheShiftState() {
         MainWindowMessages messages;
         int horizontalMaximum = -1, horizontalShown = -1;

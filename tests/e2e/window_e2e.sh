@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # build/pixador in a real X server: the main window's title and exact client
-# size, its white client area on the screen, and the About box opened from the
-# keyboard (Alt+H, A) and closed with Escape.
+# size, its white client area on the screen, the About box opened from the
+# keyboard (Alt+H, A) and closed with Escape, the help window (Alt+H, I), and
+# File, Exit.
 source "$(dirname "$0")/x_session.sh"
 need_tools Xvfb xdotool xwininfo import convert compare identify
 
@@ -35,6 +36,16 @@ colours=$(convert "$WORK/about.png" -format '%k' info:)
 keys Escape
 wait_for_count PIXADOR 1
 kill -0 "$PIXADOR_PID" || fail "pixador ended with the About box"
+
+# Help, Index: the help document in a window of its own, titled as the
+# document is. Then back to the main window (a window manager would give it the
+# keyboard on a click; without one, xdotool does).
+keys alt+h
+keys i
+help_title=$(grep -o "<title>[^<]*</title>" "$(dirname "$PIXADOR")/help/pixador.html" | sed 's/<[^>]*>//g')
+[ -n "$help_title" ] || fail "the help document beside pixador has no title"
+wait_for_window "$help_title" >/dev/null || exit 1
+xdotool windowfocus --sync "$main"
 
 # Exit from the menu ends the program with status 0.
 keys alt+f

@@ -64,7 +64,7 @@ void TypeText(const QString& text) {
     for (QChar c : text) {
         QWidget* focus = QApplication::focusWidget();
         if (focus == nullptr) return;
-        int key = c.isLetterOrNumber() && c.unicode() < 0x80 ? c.toUpper().unicode() : Qt::Key_unknown;
+        int key = c.isLetterOrNumber() && c.unicode() < 0x80 ? static_cast<int>(c.toUpper().unicode()) : static_cast<int>(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(focus, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));

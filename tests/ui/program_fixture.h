@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,9 +83,11 @@ using Bytes = std::vector<unsigned char>;
 // A BSAVE dump of `data`: 0xFE, start 0, end, execution 0 (little-endian words).
 inline Bytes BsaveDump(const Bytes& data) {
     unsigned end = data.empty() ? 0 : static_cast<unsigned>(data.size() - 1) & 0xFFFF;
-    Bytes bytes{0xFE, 0x00, 0x00, static_cast<unsigned char>(end & 0xFF), static_cast<unsigned char>(end >> 8),
-                0x00, 0x00};
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    Bytes bytes(7 + data.size());
+    const unsigned char header[7] = {0xFE, 0x00, 0x00, static_cast<unsigned char>(end & 0xFF),
+                                     static_cast<unsigned char>(end >> 8), 0x00, 0x00};
+    std::copy(header, header + 7, bytes.begin());
+    std::copy(data.begin(), data.end(), bytes.begin() + 7);
     return bytes;
 }
 

@@ -8,31 +8,14 @@
 
 #include "cli/convert.h"
 #include "tests/cli/expected_bitmap.h"
+#include "tests/cli/captured_output.h"
 #include "tests/cli/fixtures.h"
 #include "win16/kernel_faults.h"
 
 namespace cli_test {
 namespace {
 
-// Messages written to memory so that the test can read them.
-class CapturedMessages {
-public:
-    CapturedMessages() : stream_(open_memstream(&buffer_, &size_)) {}
-    ~CapturedMessages() {
-        if (stream_ != nullptr) std::fclose(stream_);
-        std::free(buffer_);
-    }
-    FILE* stream() { return stream_; }
-    std::string Text() {
-        std::fflush(stream_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    size_t size_ = 0;
-    FILE* stream_;
-};
+using CapturedMessages = CapturedOutput;
 
 struct CountingSink {
     int reports = 0;

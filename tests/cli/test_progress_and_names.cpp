@@ -1,13 +1,12 @@
 // The progress bar's drawing and the bitmap names of a -d batch.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "cli/batch.h"
 #include "cli/progressbar.h"
 #include "jobs/filename.h"
+#include "tests/cli/captured_output.h"
 
 namespace {
 
@@ -35,24 +34,7 @@ TEST(BitmapNameInDirectory, ScreenNamePartWithItsExtensionReplaced) {
     EXPECT_EQ(BitmapNameInDirectory(tiny, sizeof tiny, "out", "GIRL.SC7"), 0);
 }
 
-class BarOutput {
-public:
-    BarOutput() : stream_(open_memstream(&buffer_, &size_)) {}
-    ~BarOutput() {
-        std::fclose(stream_);
-        std::free(buffer_);
-    }
-    FILE* stream() { return stream_; }
-    std::string Text() {
-        std::fflush(stream_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    size_t size_ = 0;
-    FILE* stream_;
-};
+using BarOutput = cli_test::CapturedOutput;
 
 TEST(ProgressBar, DrawsEachNewPercentOnceAndClearsItsLine) {
     BarOutput out;

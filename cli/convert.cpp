@@ -131,21 +131,6 @@ bool TargetExists(const char* name) {
     return ::lstat(name, &status) == 0;
 }
 
-bool ReadAll(const ConversionJob& job, const ConvertRequest& request, const ProgressSink* progress) {
-    if (!ReadBlockWithProgress(job.screen1.handle, job.screen1.block, ScreenBytesToRead(job.screen1.length), progress)) {
-        return false;
-    }
-    if (request.mode == SC7INT &&
-        !ReadBlockWithProgress(job.screen2.handle, job.screen2.block, ScreenBytesToRead(job.screen2.length), progress)) {
-        return false;
-    }
-    if (job.palette.block != 0 &&
-        !ReadBlockWithProgress(job.palette.handle, job.palette.block, job.palette.length, progress)) {
-        return false;
-    }
-    return true;
-}
-
 // The emission with the file sink. The data blocks are locked only for it.
 EmitResult Emit(const ConversionJob& job, ScreenMode mode, const ProgressSink* progress) {
     ScreenData first = LockScreenData(job.screen1.block);
@@ -182,7 +167,10 @@ ConvertResult RunConversion(const ConvertRequest& request, ConversionJob* job, c
         return CONVERT_FAILED;
     }
     job->outputBegun = true;
-    if (!ReadAll(*job, request, progress)) return CONVERT_CANCELLED;
+    if (!ReadLoadedFile(&job->screen1, progress) || !ReadLoadedFile(&job->screen2, progress) ||
+        !ReadLoadedFile(&job->palette, progress)) {
+        return CONVERT_CANCELLED;
+    }
     EmitResult emitted = Emit(*job, request.mode, progress);
     if (emitted == EMIT_CANCELLED) return CONVERT_CANCELLED;
     if (emitted == EMIT_FAILED) {

@@ -17,23 +17,6 @@ struct Conversion {
     OutputFile output;
 };
 
-int ReadAll(Conversion* run, const ProgressSink* progress) {
-    if (!ReadBlockWithProgress(run->screen1.handle, run->screen1.block, ScreenBytesToRead(run->screen1.length),
-                               progress)) {
-        return 0;
-    }
-    if (run->screen2.block != 0 &&
-        !ReadBlockWithProgress(run->screen2.handle, run->screen2.block, ScreenBytesToRead(run->screen2.length),
-                               progress)) {
-        return 0;
-    }
-    if (run->palette.block != 0 &&
-        !ReadBlockWithProgress(run->palette.handle, run->palette.block, run->palette.length, progress)) {
-        return 0;
-    }
-    return 1;
-}
-
 EmitResult Emit(Conversion* run, ScreenMode mode, const ProgressSink* progress) {
     ScreenData first = LockScreenData(run->screen1.block);
     // In SC7 the first screen serves as the second as well.
@@ -89,7 +72,10 @@ int Convert(HWND mainWindow, Conversion* run) {
     }
 
     ProgressSink progress = JobProgressSink();
-    if (!ReadAll(run, &progress)) return 0;
+    if (!ReadLoadedFile(&run->screen1, &progress) || !ReadLoadedFile(&run->screen2, &progress) ||
+        !ReadLoadedFile(&run->palette, &progress)) {
+        return 0;
+    }
     EmitResult result = Emit(run, mode, &progress);
     if (result == EMIT_CANCELLED) return 0;
     if (result == EMIT_FAILED || !CommitOutputFile(&run->output)) {

@@ -97,6 +97,11 @@ int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const Progre
     return completed;
 }
 
+int ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress) {
+    if (file->block == 0) return 1;
+    return ReadBlockWithProgress(file->handle, file->block, file->length, progress);
+}
+
 BOOL PaletteBlockMissing(const LoadedFile* palette) {
     return palette->handle != HFILE_ERROR && palette->length != 0 && palette->block == 0;
 }

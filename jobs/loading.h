@@ -57,6 +57,11 @@ int EnlargeShortData(HGLOBAL* block, LONG length);
 // user cancelled.
 int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress);
 
+// Reads a loaded file's data into its block (what the block holds of it: a screen
+// file's first segment) with ReadBlockWithProgress. A file without a block has
+// nothing to read. Returns 0 when the user cancelled.
+int ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress);
+
 // The memory check's palette rule: a palette file with data was opened, but its
 // block could not be had.
 BOOL PaletteBlockMissing(const LoadedFile* palette);

@@ -63,14 +63,7 @@ int View(HWND mainWindow, ViewFiles* files) {
     }
 
     ProgressSink progress = JobProgressSink();
-    if (!ReadBlockWithProgress(files->screen.handle, files->screen.block, ScreenBytesToRead(files->screen.length),
-                               &progress)) {
-        return 0;
-    }
-    if (files->palette.block != 0 &&
-        !ReadBlockWithProgress(files->palette.handle, files->palette.block, files->palette.length, &progress)) {
-        return 0;
-    }
+    if (!ReadLoadedFile(&files->screen, &progress) || !ReadLoadedFile(&files->palette, &progress)) return 0;
     if (EmitIntoViewImage(files, appState.screenMode, &progress) != EMIT_COMPLETED) return 0;
     MessageBeep(0);
     return 1;

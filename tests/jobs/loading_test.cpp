@@ -248,3 +248,31 @@ TEST_F(Loading, PaletteFileWhoseBlockFailsIsStillOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+class ReadingLoadedFiles : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(ReadingLoadedFiles, ReadsWhatTheBlockHoldsAndNothingWithoutOne) {
+    LoadedFile screen = NO_FILE;
+    OFSTRUCT info;
+    Bytes file = Dump(70000);
+    LoadScreenFile(OpenFile(dir.Write("BIG.SC8", file).c_str(), &info, OF_READ), &screen);
+    ProgressRecorder recorder;
+    ProgressSink progress = recorder.Sink();
+    EXPECT_EQ(ReadLoadedFile(&screen, &progress), 1);
+    EXPECT_EQ(recorder.reports.size(), 3u) << "one segment: 32,767 + 32,767 + 2 bytes";
+    ScreenData data = LockScreenData(screen.block);
+    EXPECT_TRUE(std::equal(data.bytes, data.bytes + 65536, file.begin() + 7));
+    UnlockScreenData(screen.block);
+    ReleaseLoadedFile(&screen);
+
+    LoadedFile none = NO_FILE;
+    EXPECT_EQ(ReadLoadedFile(&none, &progress), 1);
+    EXPECT_EQ(recorder.reports.size(), 3u) << "no block, no read, no report";
+}
+
+}  // namespace

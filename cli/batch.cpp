@@ -7,7 +7,6 @@
 
 #include "cli/convert.h"
 #include "cli/messages.h"
-#include "cli/modename.h"
 #include "cli/progressbar.h"
 #include "jobs/filename.h"
 
@@ -35,7 +34,7 @@ ConvertRequest RequestFor(const CliOptions& options, ScreenMode mode, const char
     ConvertRequest request{};
     request.mode = mode;
     request.screen1 = screen;
-    request.screen2 = mode == SC7INT ? options.screens[1] : nullptr;
+    request.screen2 = ModeRow(mode).fields == 2 ? options.screens[1] : nullptr;
     request.palette = options.palette;
     request.bitmap = bitmap;
     request.force = options.force;
@@ -59,16 +58,18 @@ int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, 
 
 int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
     // An interlaced pair is one conversion of both screens into -o.
-    size_t conversions = options.mode == SC7INT ? 1 : options.screens.size();
+    bool pair = options.mode != MODE_FROM_NAME && ModeRow(static_cast<ScreenMode>(options.mode)).fields == 2;
+    size_t conversions = pair ? 1 : options.screens.size();
     int failures = 0;
     std::set<std::string> written;
     for (size_t i = 0; i < conversions; ++i) {
         const char* screen = options.screens[i];
-        int mode = options.mode != MODE_FROM_NAME ? options.mode : ScreenModeFromName(screen);
+        int mode = options.mode != MODE_FROM_NAME ? options.mode : ModeFromName(screen, NAMES_OF_COMMAND_LINE);
         if (mode < 0) {
             TellAboutFile(messages, screen,
                           "cannot tell the screen mode from the name (it should end in 7, 8 or C, or in .S12); "
-                          "give it with -m sc7|sc7int|sc8|sc12");
+                          "give it with -m %s",
+                          OptionNames("|", "|").c_str());
             ++failures;
             continue;
         }

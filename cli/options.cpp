@@ -45,12 +45,6 @@ const char kHelpText[] =
 
 namespace {
 
-struct ModeName {
-    const char* name;
-    ScreenMode mode;
-};
-constexpr ModeName kModeNames[] = {{"sc7", SC7}, {"sc7int", SC7INT}, {"sc8", SC8}, {"sc12", SC12}};
-
 // The options that take a value, by their short letter; the value is stored
 // through `target`.
 const char** ValueTarget(char letter, CliOptions* options, const char** modeText) {
@@ -101,7 +95,7 @@ int CheckCombination(const CliOptions& options, std::string* problem) {
         return Fail(problem, "say where the bitmap goes: -o BITMAP or -d DIR");
     }
     size_t screens = options.screens.size();
-    if (options.mode == SC7INT) {
+    if (options.mode != MODE_FROM_NAME && ModeRow(static_cast<ScreenMode>(options.mode)).fields == 2) {
         if (options.directory != nullptr) return Fail(problem, "-m sc7int takes two screens and -o BITMAP, not -d");
         if (screens != 2) return Fail(problem, "-m sc7int takes exactly two screens (the first gives the palette)");
         return 1;
@@ -174,12 +168,9 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
         }
     }
     if (modeText != nullptr) {
-        options->mode = MODE_FROM_NAME;
-        for (const ModeName& known : kModeNames) {
-            if (std::strcmp(modeText, known.name) == 0) options->mode = known.mode;
-        }
-        if (options->mode == MODE_FROM_NAME) {
-            return Fail(problem, std::string("unknown mode \"") + modeText + "\": use sc7, sc7int, sc8 or sc12");
+        options->mode = ModeFromOptionName(modeText);
+        if (options->mode < 0) {
+            return Fail(problem, std::string("unknown mode \"") + modeText + "\": use " + OptionNames(", ", " or "));
         }
     }
     if (options->help) return 1;

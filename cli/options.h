@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/screen.h"
+#include "core/modes.h"
 
 // -m not given: each screen's mode comes from its name.
 #define MODE_FROM_NAME (-1)

@@ -54,55 +54,38 @@ void InfoHeader(const ModeLayoutRow& layout, BYTE header[kInfoHeaderBytes]) {
     PutDword(header + 32, static_cast<DWORD>(layout.colourEntries));
 }
 
-bool PutColourTable(BitmapSink* sink, ScreenMode mode, const ScreenData& first, const PaletteData* palette) {
-    if (mode == SC7 || mode == SC7INT) {
-        RGBQUAD colours[SC7_PALETTE_ENTRIES];
-        Sc7ColourTable(first, palette, colours);
-        for (const RGBQUAD& colour : colours) {
-            if (!Put(sink, &colour, sizeof colour)) return false;
-        }
-    } else if (mode == SC8) {
-        for (int index = 0; index < 256; ++index) {
-            RGBQUAD colour = Sc8PaletteEntry(index);
-            if (!Put(sink, &colour, sizeof colour)) return false;
-        }
+bool PutColourTable(BitmapSink* sink, const ScreenModeRow& row, const ScreenData& first, const PaletteData* palette) {
+    if (row.makeColourTable == nullptr) return true;
+    RGBQUAD colours[256];
+    row.makeColourTable(first, palette, colours);
+    for (int entry = 0; entry < row.layout.colourEntries; ++entry) {
+        if (!Put(sink, &colours[entry], sizeof colours[entry])) return false;
     }
     return true;
 }
 
-bool PutLine(BitmapSink* sink, const ScreenData& screen, int line) {
-    BYTE bytes[MSX_LINE_BYTES];
-    CopyScreenBytes(screen, static_cast<DWORD>(line) * MSX_LINE_BYTES, bytes, MSX_LINE_BYTES);
-    return Put(sink, bytes, MSX_LINE_BYTES);
-}
-
-bool PutYjkLine(BitmapSink* sink, const ScreenData& screen, int line) {
-    BYTE bytes[MSX_LINE_BYTES];
-    CopyScreenBytes(screen, static_cast<DWORD>(line) * MSX_LINE_BYTES, bytes, MSX_LINE_BYTES);
-    for (int group = 0; group < MSX_LINE_BYTES; group += 4) {
-        BYTE pixels[12];
-        DecodeYjkGroup(bytes + group, pixels);
-        for (int pixel = 0; pixel < 4; ++pixel) {
-            if (!Put(sink, pixels + 3 * pixel, 3)) return false;
-        }
+// One bitmap row decoded from line `line` of `screen`. A 24-bit row goes out a
+// pixel (3 bytes) at a time, as it always has: where the file's buffered writes
+// reach the disk, and so where a full disk is noticed, follows the piece sizes.
+bool PutRow(BitmapSink* sink, const ScreenModeRow& row, const ScreenData& screen, int line) {
+    BYTE source[LARGEST_LINE_BYTES];
+    BYTE pixels[LARGEST_ROW_BYTES];
+    CopyScreenBytes(screen, static_cast<DWORD>(line) * static_cast<DWORD>(row.bytesPerLine), source,
+                    static_cast<DWORD>(row.bytesPerLine));
+    row.decodeLine(source, row.bytesPerLine, pixels);
+    DWORD piece = row.layout.bitsPerPixel == 24 ? 3 : static_cast<DWORD>(row.layout.bytesPerRow);
+    for (DWORD at = 0; at < static_cast<DWORD>(row.layout.bytesPerRow); at += piece) {
+        if (!Put(sink, pixels + at, piece)) return false;
     }
     return true;
 }
 
-// The bitmap row(s) of MSX line `line`, bottom row first within a pair.
-bool PutRows(BitmapSink* sink, ScreenMode mode, const ScreenData& first, const ScreenData& second, int line) {
-    switch (mode) {
-        case SC7:
-        case SC7INT:
-            // Top-down, image row 2n comes from the first screen and 2n + 1 from the
-            // second; bottom-up that puts the second screen's line first.
-            return PutLine(sink, sink->kind == SINK_FILE ? second : first, line) && PutLine(sink, first, line);
-        case SC8:
-            return PutLine(sink, first, line);
-        case SC12:
-            return PutYjkLine(sink, first, line);
-    }
-    return false;
+// The bitmap row(s) of MSX line `line`. With two rows a line, top-down image row 2n
+// comes from the first screen and 2n + 1 from the second; bottom-up that puts the
+// second screen's line first. The view image shows one screen, doubled.
+bool PutRows(BitmapSink* sink, const ScreenModeRow& row, const ScreenData& first, const ScreenData& second, int line) {
+    if (row.rowsPerLine == 2 && !PutRow(sink, row, sink->kind == SINK_FILE ? second : first, line)) return false;
+    return PutRow(sink, row, first, line);
 }
 
 DWORD PackedBytes(const ModeLayoutRow& layout) {
@@ -121,7 +104,8 @@ BitmapSink MemorySink(BYTE* image, DWORD imageBytes, BOOL* imageReady) {
 EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first, const ScreenData* second,
                       const PaletteData* palette, const ProgressSink* progress) {
     if (!IsScreenMode(mode) || first == nullptr) return EMIT_FAILED;
-    const ModeLayoutRow& layout = ModeLayout(mode);
+    const ScreenModeRow& row = ModeRow(mode);
+    const ModeLayoutRow& layout = row.layout;
     const ScreenData& other = second != nullptr ? *second : *first;
     BYTE header[kInfoHeaderBytes];
 
@@ -132,7 +116,7 @@ EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first
         InfoHeader(layout, header);
         if (!Put(sink, header, kInfoHeaderBytes)) return EMIT_FAILED;
         if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
-        if (!PutColourTable(sink, mode, *first, palette)) return EMIT_FAILED;
+        if (!PutColourTable(sink, row, *first, palette)) return EMIT_FAILED;
     } else {
         if (sink->imageBytes < PackedBytes(layout)) return EMIT_FAILED;
         if (ReportAndCheck(progress, 3)) return EMIT_CANCELLED;
@@ -140,13 +124,13 @@ EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first
         sink->offset = 0;
         Put(sink, header, kInfoHeaderBytes);
         if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
-        PutColourTable(sink, mode, *first, palette);
+        PutColourTable(sink, row, *first, palette);
         if (ReportAndCheck(progress, 10)) return EMIT_CANCELLED;
     }
 
     int percent = 10;
-    for (int line = MSX_LINES - 1; line >= 0; --line) {
-        if (!PutRows(sink, mode, *first, other, line)) return EMIT_FAILED;
+    for (int line = row.lines - 1; line >= 0; --line) {
+        if (!PutRows(sink, row, *first, other, line)) return EMIT_FAILED;
         if (line % 5 == 0) percent += 2;
         if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
     }

@@ -2,16 +2,9 @@
 // into the in-memory view image.
 #pragma once
 
+#include "core/modes.h"
+#include "core/progress.h"
 #include "core/screen.h"
-
-// How loading and emission talk to the user interface: Report shows a percent and
-// lets the interface handle one pending event; IsCancelled tells whether the user
-// asked to stop the current job.
-struct ProgressSink {
-    void* context;
-    void (*Report)(void* context, int percent);
-    BOOL (*IsCancelled)(void* context);
-};
 
 // The view image: a packed bitmap (info header, colour table, pixels) that the
 // largest mode, SCREEN 12 with 40 + 162,816 bytes, fits into.

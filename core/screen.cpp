@@ -1,27 +1,9 @@
-// MSX screen data: mode geometry, the safe byte accessor and the three colour rules.
+// MSX screen data: the safe byte accessor and the three colour rules.
 #include "core/screen.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr ModeLayoutRow kLayouts[] = {
-    // width height bpp colours row-bytes header file-size
-    {512, 424, 4, 16, 256, 118, 108662},   // SC7
-    {512, 424, 4, 16, 256, 118, 108662},   // SC7INT
-    {256, 212, 8, 256, 256, 1078, 55350},  // SC8
-    {256, 212, 24, 0, 768, 54, 162870},    // SC12
-};
-
-// Each header value follows from the geometry; the table above is kept because it
-// is what a reader checks against, and these asserts keep the two in step.
-constexpr bool Consistent(const ModeLayoutRow& row) {
-    return row.bytesPerRow == row.imageWidth * row.bitsPerPixel / 8 && row.bytesPerRow % 4 == 0 &&
-           row.headerBytes == 14 + 40 + 4 * row.colourEntries &&
-           row.fileSize == row.headerBytes + row.bytesPerRow * row.imageHeight;
-}
-static_assert(Consistent(kLayouts[SC7]) && Consistent(kLayouts[SC7INT]) && Consistent(kLayouts[SC8]) &&
-              Consistent(kLayouts[SC12]));
 
 // A channel of 5 bits (possibly out of range) scaled to a byte and clamped.
 BYTE YjkChannel(int value) {
@@ -35,10 +17,6 @@ BYTE YjkChannel(int value) {
 int SignedSix(int field) { return field >= 32 ? field - 64 : field; }
 
 }  // namespace
-
-const ModeLayoutRow& ModeLayout(ScreenMode mode) { return kLayouts[IsScreenMode(mode) ? mode : SC7]; }
-
-BOOL IsScreenMode(int value) { return value >= SC7 && value <= SC12; }
 
 BYTE ScreenByte(const ScreenData& data, DWORD offset) {
     return offset < data.length ? data.bytes[offset] : 0;
@@ -97,4 +75,8 @@ void Sc7ColourTable(const ScreenData& screen, const PaletteData* palette, RGBQUA
         }
         colours[i] = Sc7PaletteEntry(entry);
     }
+}
+
+void Sc8ColourTable(const ScreenData&, const PaletteData*, RGBQUAD colours[256]) {
+    for (int index = 0; index < 256; ++index) colours[index] = Sc8PaletteEntry(index);
 }

@@ -3,28 +3,14 @@
 
 #include "win16/wintypes.h"
 
-// The numeric values are shared with the Convert dialog's radio buttons (107 + mode)
-// and the file chooser's filter index, so they are fixed.
+// The numeric values are shared with the Convert dialog's radio buttons (107 + mode),
+// so they are fixed. Everything else about a mode is its row in core/modes.h.
 enum ScreenMode {
     SC7 = 0,     // SCREEN 7, one file, each MSX line shown twice
     SC7INT = 1,  // SCREEN 7 interlaced: the lines of two files alternate
     SC8 = 2,     // SCREEN 8, one byte per pixel
     SC12 = 3,    // SCREEN 12, YJK colour
 };
-
-// Geometry of the image a mode produces and the values of its bitmap headers.
-struct ModeLayoutRow {
-    int imageWidth;
-    int imageHeight;
-    int bitsPerPixel;
-    int colourEntries;
-    int bytesPerRow;
-    int headerBytes;  // everything before the pixels in a .BMP file
-    int fileSize;     // the whole .BMP file
-};
-
-const ModeLayoutRow& ModeLayout(ScreenMode mode);
-BOOL IsScreenMode(int value);
 
 // Every source picture: 212 MSX lines of 256 bytes from video address 0.
 #define MSX_LINES 212
@@ -58,3 +44,6 @@ void DecodeYjkGroup(const BYTE group[4], BYTE pixels[12]);
 // The 16 colours of a SCREEN 7 picture: from the palette file when there is one,
 // else from the table at 0xFA80 of the (first) screen file.
 void Sc7ColourTable(const ScreenData& screen, const PaletteData* palette, RGBQUAD colours[SC7_PALETTE_ENTRIES]);
+// The 256 fixed colours of SCREEN 8, whatever the picture (the arguments are those
+// of every colour table).
+void Sc8ColourTable(const ScreenData& screen, const PaletteData* palette, RGBQUAD colours[256]);

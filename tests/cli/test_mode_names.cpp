@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "cli/modename.h"
+#include "core/modes.h"
 #include "core/screen.h"
 #include "tests/cli/expected_bitmap.h"
 #include "tests/cli/fixtures.h"
@@ -22,7 +22,7 @@ void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << "\
 class ModeFromName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ModeFromName, LastCharacterOrS12Extension) {
-    EXPECT_EQ(ScreenModeFromName(GetParam().name), GetParam().mode) << GetParam().name;
+    EXPECT_EQ(::ModeFromName(GetParam().name, NAMES_OF_COMMAND_LINE), GetParam().mode) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ModeFromName,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/modes.h"
 #include "core/screen.h"
 
 namespace {

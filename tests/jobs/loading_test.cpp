@@ -209,13 +209,15 @@ TEST_F(Loading, FindsThePaletteFileBesideTheScreen) {
     Bytes palette(32, 0x77);
     dir.Write("GIRL.PL7", palette);
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
     EXPECT_EQ(found.length, 32);
     ASSERT_NE(found.block, 0);
     EXPECT_EQ(_llseek(found.handle, 0, FILE_CURRENT), 0) << "left at its start";
     ReleaseLoadedFile(&found);
 
-    EXPECT_EQ(FindPaletteFile(dir.File("OTHER.SC7").c_str(), &found), 0);
+    EXPECT_EQ(FindPaletteFile(dir.File("OTHER.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 0);
+    EXPECT_EQ(std::string(foundName), dir.File("OTHER.PL7")) << "the name looked for first";
     EXPECT_EQ(found.handle, HFILE_ERROR);
     EXPECT_EQ(found.block, 0);
 }
@@ -223,14 +225,17 @@ TEST_F(Loading, FindsThePaletteFileBesideTheScreen) {
 TEST_F(Loading, FindsALowerCasePaletteFile) {
     dir.Write("girl.pl7", Bytes(32, 1));
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("girl.sc7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("girl.sc7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    EXPECT_EQ(std::string(foundName), dir.File("girl.pl7")) << "the name found comes back";
     ReleaseLoadedFile(&found);
 }
 
 TEST_F(Loading, EmptyPaletteFileHasAnEmptyBlock) {
     dir.Write("E.PL7", {});
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("E.SC7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("E.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
     EXPECT_EQ(found.length, 0);
     EXPECT_NE(found.block, 0) << "a block of 0 bytes is still a block";
     EXPECT_EQ(CheckScreenSizes(JOB_CONVERT, SC7, 65536, 0, &found), SIZES_SHORT);
@@ -241,7 +246,8 @@ TEST_F(Loading, PaletteFileWhoseBlockFailsIsStillOpen) {
     dir.Write("F.PL7", Bytes(32, 1));
     win16::SetAllocationFailure([](DWORD) { return true; });
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("F.SC7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("F.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
     EXPECT_NE(found.handle, HFILE_ERROR) << "the job closes it";
     EXPECT_EQ(found.block, 0);
     ReleaseLoadedFile(&found);

@@ -55,6 +55,7 @@ constexpr bool TableInOrder() {
     return true;
 }
 static_assert(TableInOrder(), "one consistent row per mode, in the order of ScreenMode");
+static_assert(sizeof kModes / sizeof kModes[0] == SCREEN_MODE_COUNT);
 
 constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
 

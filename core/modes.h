@@ -56,6 +56,9 @@ struct ScreenModeRow {
 #define LARGEST_LINE_BYTES 256
 #define LARGEST_ROW_BYTES 768
 
+// The modes are numbered from 0, without gaps.
+#define SCREEN_MODE_COUNT 4
+
 BOOL IsScreenMode(int value);
 // The row of `mode` (SC7's for a value that is no mode).
 const ScreenModeRow& ModeRow(ScreenMode mode);

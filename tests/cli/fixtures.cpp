@@ -14,6 +14,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/bsave.h"
+
 namespace cli_test {
 
 ScratchDirectory::ScratchDirectory() {
@@ -59,9 +61,7 @@ Bytes NoiseBytes(size_t length, uint32_t seed) {
 }
 
 void WriteScreenFile(const std::string& name, const Bytes& data, uint16_t endAddress) {
-    Bytes file = {0xFE, 0x00, 0x00, static_cast<uint8_t>(endAddress), static_cast<uint8_t>(endAddress >> 8), 0x00, 0x00};
-    file.insert(file.end(), data.begin(), data.end());
-    WriteBytes(name, file);
+    WriteBytes(name, BsaveDump(data, endAddress));
 }
 
 void WriteBytes(const std::string& name, const Bytes& bytes) {

@@ -7,6 +7,7 @@
 
 #include "jobs/filename.h"
 #include "jobs/loading.h"
+#include "tests/support/bsave.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel_faults.h"
@@ -15,11 +16,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// A BSAVE dump: 7 header bytes, then `dataLength` bytes whose value follows the offset.
+// A BSAVE dump of `dataLength` bytes whose value follows the offset.
 Bytes Dump(long dataLength) {
-    Bytes bytes{0xFE, 0x00, 0x00, 0x9F, 0xFA, 0x00, 0x00};
-    for (long i = 0; i < dataLength; ++i) bytes.push_back(static_cast<unsigned char>(i * 31 + 1));
-    return bytes;
+    Bytes data;
+    for (long i = 0; i < dataLength; ++i) data.push_back(static_cast<unsigned char>(i * 31 + 1));
+    return BsaveDump(data, 0xFA9F);
 }
 
 using Recorder = ProgressRecorder;

@@ -15,12 +15,12 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using win16::headless::MessageRecorder;
 
-// A BSAVE dump: the 7-byte header, then `dataLength` bytes made by fill(offset).
+// A BSAVE dump of `dataLength` bytes made by fill(offset).
 template <typename Fill>
 Bytes Dump(long dataLength, Fill fill) {
-    Bytes bytes{0xFE, 0x00, 0x00, 0x9F, 0xFA, 0x00, 0x00};
-    for (long i = 0; i < dataLength; ++i) bytes.push_back(static_cast<unsigned char>(fill(i)));
-    return bytes;
+    Bytes data;
+    for (long i = 0; i < dataLength; ++i) data.push_back(static_cast<unsigned char>(fill(i)));
+    return BsaveDump(data, 0xFA9F);
 }
 
 Bytes Patterned(long dataLength) {

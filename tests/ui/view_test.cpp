@@ -15,7 +15,6 @@
 
 namespace {
 
-using viewing::BsaveDump;
 using viewing::Bytes;
 using viewing::kWhite;
 using viewing::Rgb;

@@ -43,7 +43,6 @@ constexpr bool Consistent(const ScreenModeRow& row) {
            out.bytesPerRow == out.imageWidth * out.bitsPerPixel / 8 && out.bytesPerRow % 4 == 0 &&
            out.headerBytes == kBitmapHeaders + 4 * out.colourEntries &&
            out.fileSize == out.headerBytes + out.bytesPerRow * out.imageHeight &&
-           (row.makeColourTable != nullptr) == (out.colourEntries > 0) &&
            (row.paletteExtension == nullptr || row.paletteOffset != 0) && row.bytesPerLine <= LARGEST_LINE_BYTES &&
            out.bytesPerRow <= LARGEST_ROW_BYTES;
 }

@@ -67,9 +67,9 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
         int mode = options.mode != MODE_FROM_NAME ? options.mode : ModeFromName(screen, NAMES_OF_COMMAND_LINE);
         if (mode < 0) {
             TellAboutFile(messages, screen,
-                          "cannot tell the screen mode from the name (it should end in 7, 8 or C, or in .S12); "
+                          "cannot tell the screen mode from the name (it should end in %s, or in .S12); "
                           "give it with -m %s",
-                          OptionNames("|", "|").c_str());
+                          NameCharacters(", ", " or ").c_str(), OptionNames("|", "|").c_str());
             ++failures;
             continue;
         }

@@ -1,4 +1,4 @@
-// EmitBitmap: headers, colour table and bottom-up rows into a file or the view image.
+// EmitPicture: headers, colour table and bottom-up rows into a file or the view image.
 #include "core/bitmap.h"
 
 #include <cstring>
@@ -54,38 +54,27 @@ void InfoHeader(const ModeLayoutRow& layout, BYTE header[kInfoHeaderBytes]) {
     PutDword(header + 32, static_cast<DWORD>(layout.colourEntries));
 }
 
-bool PutColourTable(BitmapSink* sink, const ScreenModeRow& row, const ScreenData& first, const PaletteData* palette) {
-    if (row.makeColourTable == nullptr) return true;
-    RGBQUAD colours[256];
-    row.makeColourTable(first, palette, colours);
-    for (int entry = 0; entry < row.layout.colourEntries; ++entry) {
+bool PutColourTable(BitmapSink* sink, const Picture& picture) {
+    RGBQUAD colours[256];  // the most a bitmap of 8 bits or fewer has
+    PictureColourTable(picture, colours);
+    for (int entry = 0; entry < picture.row->layout.colourEntries; ++entry) {
         if (!Put(sink, &colours[entry], sizeof colours[entry])) return false;
     }
     return true;
 }
 
-// One bitmap row decoded from line `line` of `screen`. A 24-bit row goes out a
-// pixel (3 bytes) at a time, as it always has: where the file's buffered writes
-// reach the disk, and so where a full disk is noticed, follows the piece sizes.
-bool PutRow(BitmapSink* sink, const ScreenModeRow& row, const ScreenData& screen, int line) {
-    BYTE source[LARGEST_LINE_BYTES];
+// Image row `imageRow` (0 is the top). A 24-bit row goes out a pixel (3 bytes) at a
+// time, as it always has: where the file's buffered writes reach the disk, and so
+// where a full disk is noticed, follows the piece sizes.
+bool PutRow(BitmapSink* sink, const Picture& picture, int imageRow) {
+    const ModeLayoutRow& layout = picture.row->layout;
     BYTE pixels[LARGEST_ROW_BYTES];
-    CopyScreenBytes(screen, static_cast<DWORD>(line) * static_cast<DWORD>(row.bytesPerLine), source,
-                    static_cast<DWORD>(row.bytesPerLine));
-    row.decodeLine(source, row.bytesPerLine, pixels);
-    DWORD piece = row.layout.bitsPerPixel == 24 ? 3 : static_cast<DWORD>(row.layout.bytesPerRow);
-    for (DWORD at = 0; at < static_cast<DWORD>(row.layout.bytesPerRow); at += piece) {
+    DecodePictureRow(picture, imageRow, pixels);
+    DWORD piece = layout.bitsPerPixel == 24 ? 3 : static_cast<DWORD>(layout.bytesPerRow);
+    for (DWORD at = 0; at < static_cast<DWORD>(layout.bytesPerRow); at += piece) {
         if (!Put(sink, pixels + at, piece)) return false;
     }
     return true;
-}
-
-// The bitmap row(s) of MSX line `line`. With two rows a line, top-down image row 2n
-// comes from the first screen and 2n + 1 from the second; bottom-up that puts the
-// second screen's line first. The view image shows one screen, doubled.
-bool PutRows(BitmapSink* sink, const ScreenModeRow& row, const ScreenData& first, const ScreenData& second, int line) {
-    if (row.rowsPerLine == 2 && !PutRow(sink, row, sink->kind == SINK_FILE ? second : first, line)) return false;
-    return PutRow(sink, row, first, line);
 }
 
 DWORD PackedBytes(const ModeLayoutRow& layout) {
@@ -101,12 +90,9 @@ BitmapSink MemorySink(BYTE* image, DWORD imageBytes, BOOL* imageReady) {
     return BitmapSink{SINK_MEMORY, HFILE_ERROR, image, imageBytes, imageReady, 0};
 }
 
-EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first, const ScreenData* second,
-                      const PaletteData* palette, const ProgressSink* progress) {
-    if (!IsScreenMode(mode) || first == nullptr) return EMIT_FAILED;
-    const ScreenModeRow& row = ModeRow(mode);
+EmitResult EmitPicture(BitmapSink* sink, const Picture* picture, const ProgressSink* progress) {
+    const ScreenModeRow& row = *picture->row;
     const ModeLayoutRow& layout = row.layout;
-    const ScreenData& other = second != nullptr ? *second : *first;
     BYTE header[kInfoHeaderBytes];
 
     if (sink->kind == SINK_FILE) {
@@ -116,7 +102,7 @@ EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first
         InfoHeader(layout, header);
         if (!Put(sink, header, kInfoHeaderBytes)) return EMIT_FAILED;
         if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
-        if (!PutColourTable(sink, row, *first, palette)) return EMIT_FAILED;
+        if (!PutColourTable(sink, *picture)) return EMIT_FAILED;
     } else {
         if (sink->imageBytes < PackedBytes(layout)) return EMIT_FAILED;
         if (ReportAndCheck(progress, 3)) return EMIT_CANCELLED;
@@ -124,16 +110,29 @@ EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first
         sink->offset = 0;
         Put(sink, header, kInfoHeaderBytes);
         if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
-        PutColourTable(sink, row, *first, palette);
+        PutColourTable(sink, *picture);
         if (ReportAndCheck(progress, 10)) return EMIT_CANCELLED;
     }
 
+    // Bottom-up: the last MSX line's rows first, and of a line's two rows the lower.
     int percent = 10;
     for (int line = row.lines - 1; line >= 0; --line) {
-        if (!PutRows(sink, row, *first, other, line)) return EMIT_FAILED;
+        for (int part = row.rowsPerLine - 1; part >= 0; --part) {
+            if (!PutRow(sink, *picture, line * row.rowsPerLine + part)) return EMIT_FAILED;
+        }
         if (line % 5 == 0) percent += 2;
         if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
     }
     if (sink->kind == SINK_MEMORY && sink->imageReady != nullptr) *sink->imageReady = TRUE;
     return EMIT_COMPLETED;
+}
+
+EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first, const ScreenData* second,
+                      const PaletteData* palette, const ProgressSink* progress) {
+    if (!IsScreenMode(mode) || first == nullptr) return EMIT_FAILED;
+    // The view image shows one screen, each line doubled where the mode doubles.
+    const ScreenData* other = sink->kind == SINK_FILE && second != nullptr ? second : first;
+    Picture picture;
+    MakePicture(&picture, mode, *first, other, palette, COLOURS_CLASSIC);
+    return EmitPicture(sink, &picture, progress);
 }

@@ -18,7 +18,7 @@ TEST(ModeTable, EveryRowIsItsOwnMode) {
         EXPECT_TRUE(words.insert(row.optionName).second) << row.optionName << " names one mode";
         EXPECT_EQ(ModeFromOptionName(row.optionName), value);
         // A colour table is made exactly when the bitmap has one.
-        EXPECT_EQ(row.makeColourTable != nullptr, row.layout.colourEntries > 0) << row.optionName;
+        EXPECT_EQ(row.colourTable != TABLE_NONE, row.layout.colourEntries > 0) << row.optionName;
         EXPECT_NE(row.decodeLine, nullptr);
         // Each character a name ends in selects this mode and no other.
         for (const char* c = row.viewCharacters; *c != '\0'; ++c) {
@@ -31,7 +31,7 @@ TEST(ModeTable, EveryRowIsItsOwnMode) {
     EXPECT_FALSE(IsScreenMode(SCREEN_MODE_COUNT));
     EXPECT_FALSE(IsScreenMode(-1));
     EXPECT_EQ(ModeFromOptionName("sc9"), -1);
-    EXPECT_EQ(OptionNames(", ", " or "), "sc7, sc7int, sc8 or sc12");
+    EXPECT_EQ(OptionNames(", ", " or "), "sc5, sc6, sc7, sc8, sc10, sc11 or sc12");
 }
 
 }  // namespace

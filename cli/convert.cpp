@@ -40,7 +40,7 @@ bool OpenScreen(const char* name, LoadedFile* screen, FILE* messages) {
     OFSTRUCT info;
     HFILE handle = OpenFile(name, &info, OF_READ);
     if (handle == HFILE_ERROR) {
-        TellAboutFile(messages, name, "cannot open: %s", std::strerror(info.nErrCode));
+        TellAboutFile(messages, name, "cannot open: %s", DescribeFileError(info.nErrCode));
         return false;
     }
     LoadScreenFile(handle, screen);
@@ -57,7 +57,7 @@ bool OpenNamedPalette(const char* name, LoadedFile* palette, FILE* messages) {
     OFSTRUCT info;
     HFILE handle = OpenFile(name, &info, OF_READ);
     if (handle == HFILE_ERROR) {
-        TellAboutFile(messages, name, "cannot open: %s", std::strerror(info.nErrCode));
+        TellAboutFile(messages, name, "cannot open: %s", DescribeFileError(info.nErrCode));
         return false;
     }
     palette->handle = handle;
@@ -125,12 +125,6 @@ bool AcceptSizes(const ConvertRequest& request, ConversionJob* job, FILE* messag
     return false;
 }
 
-// Anything at all by that name, a dangling link included, is not replaced unasked.
-bool TargetExists(const char* name) {
-    struct stat status {};
-    return ::lstat(name, &status) == 0;
-}
-
 // The emission with the file sink. The data blocks are locked only for it.
 EmitResult Emit(const ConversionJob& job, ScreenMode mode, const ProgressSink* progress) {
     ScreenData first = LockScreenData(job.screen1.block);
@@ -158,12 +152,9 @@ ConvertResult RunConversion(const ConvertRequest& request, ConversionJob* job, c
     // the same outcome for every answer and names the real cause.
     if (!HaveMemory(request, *job, messages)) return CONVERT_FAILED;
     if (!AcceptSizes(request, job, messages)) return CONVERT_FAILED;
-    if (!request.overwrite && TargetExists(request.bitmap)) {
-        TellAboutFile(messages, request.bitmap, "already exists; use -y (--overwrite) to replace it");
-        return CONVERT_FAILED;
-    }
-    if (!BeginOutputFile(&job->output, request.bitmap)) {
-        TellAboutFile(messages, request.bitmap, "cannot write: %s", std::strerror(job->output.error));
+    UINT how = (request.overwrite ? OUTPUT_REPLACE : OUTPUT_KEEP_EXISTING) | OUTPUT_DASH_IS_STDOUT;
+    if (!BeginOutputFile(&job->output, request.bitmap, how)) {
+        TellCannotWrite(messages, request.bitmap, job->output.error);
         return CONVERT_FAILED;
     }
     job->outputBegun = true;
@@ -179,7 +170,7 @@ ConvertResult RunConversion(const ConvertRequest& request, ConversionJob* job, c
     }
     job->outputBegun = false;  // committed or removed, either way no longer ours
     if (!CommitOutputFile(&job->output)) {
-        TellAboutFile(messages, request.bitmap, "cannot write: %s", std::strerror(job->output.error));
+        TellCannotWrite(messages, request.bitmap, job->output.error);
         return CONVERT_FAILED;
     }
     return CONVERT_DONE;

@@ -24,7 +24,8 @@ void TellTableMissing(FILE* messages, const char* name, const LoadedFile& screen
                   "no palette: the SCREEN 7 palette table at 0xFA80-0xFA9F is not in the file (it has %s bytes "
                   "of data after the header; the table needs %s) and there is no %s; give a palette with "
                   "--palette FILE, or use --force to convert anyway (missing colours become black)",
-                  FormatCount(screen.length).c_str(), FormatCount(FULL_SCREEN_DATA).c_str(), paletteName);
+                  FormatCount(screen.length).c_str(), FormatCount(FULL_SCREEN_DATA).c_str(),
+                  EscapedName(paletteName).c_str());
 }
 
 }  // namespace

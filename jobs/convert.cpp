@@ -57,16 +57,19 @@ int Convert(HWND mainWindow, Conversion* run) {
         return 0;
     }
 
+    // Only a file the user agreed to replace is replaced, never one that appears later.
+    UINT replacing = OUTPUT_KEEP_EXISTING;
     if (OpenFile(appState.bitmapFile, &info, OF_EXIST) != HFILE_ERROR) {
         if (ShowStringMessage(mainWindow, IDS_OVERWRITE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
             return 0;
         }
         SetFocus(appState.progressDialog);
+        replacing = OUTPUT_REPLACE;
     }
     // The bitmap goes to a file of its own first and replaces appState.bitmapFile only
     // when complete, so a cancelled or failed run leaves the old file as it was (even
     // when the bitmap was given the screen file's own name).
-    if (!BeginOutputFile(&run->output, appState.bitmapFile)) {
+    if (!BeginOutputFile(&run->output, appState.bitmapFile, replacing)) {
         ShowStringMessage(mainWindow, IDS_CANNOTWRITE, MB_OK);
         return 0;
     }

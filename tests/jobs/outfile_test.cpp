@@ -47,6 +47,9 @@ void RecordWatch(LPCSTR name) { watched.push_back(name != nullptr ? name : ""); 
 class Output : public ::testing::TestWithParam<Temporary> {
 protected:
     void SetUp() override {
+        if (GetParam() == Temporary::Unnamed && !special_files::UnnamedFilesIn(dir.path().string())) {
+            GTEST_SKIP() << "this file system makes no unnamed files";
+        }
         UseUnnamedTemporaryFiles(GetParam() == Temporary::Unnamed);
         watched.clear();
         WatchTemporaryFiles(RecordWatch);

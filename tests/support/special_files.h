@@ -135,6 +135,15 @@ inline Node NodeAt(const std::string& name) {
     return Node::Other;
 }
 
+// Whether the file system of `directory` makes files without a name (O_TMPFILE);
+// where it does not, output files fall back to named temporary files.
+inline bool UnnamedFilesIn(const std::string& directory) {
+    int descriptor = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
 // A null device of the test's own where the test may make one (as root), else the
 // system's, which no one but root could replace by mistake.
 inline std::string NullDevice(const std::string& wanted) {

@@ -72,12 +72,14 @@ HFILE Register(int descriptor) {
 
 // Opens an existing file for reading without ever waiting: a named pipe would wait
 // for a writer, and a pipe, device or socket has no end the program could measure,
-// so anything but a regular file is refused at once. -1 with errno set on failure.
-int OpenRegularFileToRead(LPCSTR name, int flags) {
-    int descriptor = ::open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+// so anything but a regular file is refused at once. A directory opens for reading
+// on this platform but is no file to the program either. -1 with errno set on
+// failure.
+int OpenRegularFileToRead(LPCSTR name) {
+    int descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
-        // What open cannot open without waiting or at all is a socket, a pipe or a
-        // device without its hardware.
+        // What cannot be opened without waiting, or at all: a socket, or a device
+        // without its hardware.
         if (errno == ENXIO) errno = ERROR_NOT_REGULAR_FILE;
         return -1;
     }
@@ -86,8 +88,8 @@ int OpenRegularFileToRead(LPCSTR name, int flags) {
                 : S_ISDIR(status.st_mode)         ? EISDIR
                 : !S_ISREG(status.st_mode)        ? ERROR_NOT_REGULAR_FILE
                                                   : 0;
-    // Reading a regular file never waits; the flag goes so that nothing else sees it.
-    if (error == 0 && ::fcntl(descriptor, F_SETFL, flags) != 0) error = errno;
+    // Not waiting mattered for the open only; the reads see a plain descriptor.
+    if (error == 0 && ::fcntl(descriptor, F_SETFL, O_RDONLY) != 0) error = errno;
     if (error != 0) {
         ::close(descriptor);
         errno = error;
@@ -149,7 +151,7 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style) {
     } else if (style & (OF_READWRITE | OF_WRITE)) {
         descriptor = ::open(name, ((style & OF_READWRITE) ? O_RDWR : O_WRONLY) | O_CLOEXEC);
     } else {
-        descriptor = OpenRegularFileToRead(name, O_RDONLY);
+        descriptor = OpenRegularFileToRead(name);
     }
     if (descriptor < 0) {
         Describe(info, name, errno);

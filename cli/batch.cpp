@@ -2,6 +2,7 @@
 #include "cli/batch.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -14,7 +15,8 @@ namespace {
 
 ConvertResult ConvertOne(const ConvertRequest& request, FILE* terminal, FILE* messages) {
     ProgressBar bar;
-    BeginProgressBar(&bar, terminal, request.screen1);
+    std::string shownName = EscapedName(request.screen1);
+    BeginProgressBar(&bar, terminal, shownName.c_str());
     ProgressSink progress = ProgressBarSink(&bar);
     // While a bar is drawn the messages wait, so that they do not land on its line.
     char* held = nullptr;
@@ -45,10 +47,15 @@ ConvertRequest RequestFor(const CliOptions& options, ScreenMode mode, const char
 }  // namespace
 
 int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen) {
+    // The leading dots of a hidden file's name are part of the name, not the start
+    // of an extension: .x.SC8 becomes .x.BMP, not the hidden .BMP of every such file.
+    LPCSTR name = FileNamePart(screen);
+    size_t dots = std::strspn(name, ".");
     char bitmap[FILE_NAME_BYTES];
-    if (!ReplaceExtension(bitmap, sizeof bitmap, FileNamePart(screen), ".BMP")) return 0;
+    if (!ReplaceExtension(bitmap, sizeof bitmap, name + dots, ".BMP")) return 0;
     std::string joined = directory;
     if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined.append(name, dots);
     joined += bitmap;
     if (joined.size() + 1 > static_cast<size_t>(targetBytes)) return 0;
     joined.copy(target, joined.size());
@@ -82,7 +89,8 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
                 continue;
             }
         } else if (!BitmapNameInDirectory(bitmap, sizeof bitmap, options.directory, screen)) {
-            TellAboutFile(messages, screen, "the bitmap's name in %s would be too long", options.directory);
+            TellAboutFile(messages, screen, "the bitmap's name in %s would be too long",
+                          EscapedName(options.directory).c_str());
             ++failures;
             continue;
         }
@@ -90,7 +98,7 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
         // bitmap; with -y the second would silently replace the first.
         if (written.count(bitmap) != 0) {
             TellAboutFile(messages, screen, "not converted: %s was already written from another screen in this run",
-                          bitmap);
+                          EscapedName(bitmap).c_str());
             ++failures;
             continue;
         }

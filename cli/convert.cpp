@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "cli/messages.h"
 #include "cli/shortdata.h"
 #include "jobs/engine.h"
+#include "jobs/outfile.h"
 
 namespace {
 
@@ -37,19 +39,21 @@ BOOL ShortDataAnswer(void* context, const ShortDataFound* found) {
 
 BOOL OverwriteAnswer(void* context, LPCSTR bitmap) {
     const CliHost* host = static_cast<const CliHost*>(context);
-    if (host->request->overwrite) return TRUE;
-    TellAboutFile(host->messages, bitmap, "already exists; use -y (--overwrite) to replace it");
+    // A pipe or a device at the name is written into: nothing is replaced.
+    struct stat status {};
+    if (host->request->overwrite || (::stat(bitmap, &status) == 0 && !S_ISREG(status.st_mode))) return TRUE;
+    TellCannotWrite(host->messages, bitmap, EEXIST);
     return FALSE;
 }
 
 void TellFailure(void* context, JobFailure failure, LPCSTR file, int error) {
     FILE* messages = static_cast<const CliHost*>(context)->messages;
     switch (failure) {
-        case FAILED_TO_OPEN: TellAboutFile(messages, file, "cannot open: %s", std::strerror(error)); break;
+        case FAILED_TO_OPEN: TellAboutFile(messages, file, "cannot open: %s", DescribeFileError(error)); break;
         case FAILED_TO_MEASURE: TellAboutFile(messages, file, "%s", WhyNoSize(file)); break;
         case FAILED_NO_MEMORY: TellAboutFile(messages, file, "not enough memory to read the file"); break;
         case FAILED_TO_CREATE:
-        case FAILED_TO_WRITE: TellAboutFile(messages, file, "cannot write: %s", std::strerror(error)); break;
+        case FAILED_TO_WRITE: TellCannotWrite(messages, file, error); break;
     }
 }
 
@@ -58,8 +62,13 @@ void TellFailure(void* context, JobFailure failure, LPCSTR file, int error) {
 ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const ProgressSink* progress, FILE* messages) {
     CliHost state{&request, messages};
     JobHost host{&state, *progress, ShortDataAnswer, OverwriteAnswer, TellFailure};
-    JobRequest job{request.mode, JOB_CONVERT, request.screen1, request.screen2, request.palette, request.bitmap,
-                   0, nullptr};
+    JobRequest job{.mode = request.mode,
+                   .kind = JOB_CONVERT,
+                   .screen1 = request.screen1,
+                   .screen2 = request.screen2,
+                   .palette = request.palette,
+                   .bitmap = request.bitmap,
+                   .outputFlags = OUTPUT_DASH_IS_STDOUT};
     switch (RunJob(&job, &host)) {
         case JOB_DONE: return CONVERT_DONE;
         case JOB_ENDED: return CONVERT_FAILED;

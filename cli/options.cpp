@@ -5,7 +5,8 @@
 
 const char kUsageLine[] =
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
-    "       pixador-convert [options] SCREEN... -d DIR\n";
+    "       pixador-convert [options] SCREEN... -d DIR\n"
+    "Try 'pixador-convert --help' for more information.\n";
 
 const char kHelpText[] =
     "pixador-convert: turns MSX2 screen dumps into Windows .BMP files.\n"
@@ -13,7 +14,8 @@ const char kHelpText[] =
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
     "       pixador-convert [options] SCREEN... -d DIR    (each to DIR/<name>.BMP)\n"
     "\n"
-    "  -o, --output BITMAP   the bitmap to write (one screen, or two with -m sc7int)\n"
+    "  -o, --output BITMAP   the bitmap to write (one screen, or two with -m sc7int);\n"
+    "                        - writes it to standard output (not to a terminal)\n"
     "  -d, --directory DIR   write each SCREEN to DIR with its extension replaced by .BMP\n"
     "  -m, --mode MODE       sc7     SCREEN 7, 512x212 in 16 colours, each line shown twice\n"
     "                        sc7int  SCREEN 7 interlaced: two screens whose lines alternate\n"
@@ -67,22 +69,41 @@ bool* FlagTarget(char letter, CliOptions* options) {
     return nullptr;
 }
 
+const struct {
+    const char* name;
+    char letter;
+} kLong[] = {{"output", 'o'}, {"directory", 'd'}, {"palette", 'p'}, {"mode", 'm'},
+             {"force", 'f'},  {"overwrite", 'y'}, {"quiet", 'q'},   {"help", 'h'}};
+
 // --long → its short letter, 0 when unknown.
 char LetterOfLongOption(const std::string& name) {
-    static const struct {
-        const char* name;
-        char letter;
-    } kLong[] = {{"output", 'o'}, {"directory", 'd'}, {"palette", 'p'}, {"mode", 'm'},
-                 {"force", 'f'},  {"overwrite", 'y'}, {"quiet", 'q'},   {"help", 'h'}};
     for (const auto& option : kLong) {
         if (name == option.name) return option.letter;
     }
     return 0;
 }
 
+// "-o (--output)", as the messages name an option.
+std::string OptionName(char letter) {
+    for (const auto& option : kLong) {
+        if (letter == option.letter) return std::string("-") + letter + " (--" + option.name + ")";
+    }
+    return std::string("-") + letter;
+}
+
 int Fail(std::string* problem, const std::string& text) {
     *problem = text;
     return 0;
+}
+
+// Stores the value of an option that takes one. Each is given once: a second one
+// would silently win, and an empty name names no file (nor the current directory).
+int SetValue(char letter, const char* value, CliOptions* options, const char** modeText, std::string* problem) {
+    const char** target = ValueTarget(letter, options, modeText);
+    if (*target != nullptr) return Fail(problem, OptionName(letter) + " is given more than once");
+    if (*value == '\0') return Fail(problem, OptionName(letter) + " needs a value that is not empty");
+    *target = value;
+    return 1;
 }
 
 // The rules on how the operands and -o/-d/-m combine.
@@ -146,7 +167,7 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
                 if (i + 1 >= argc) return Fail(problem, "--" + name + " needs a value");
                 value = argv[++i];
             }
-            *ValueTarget(letter, options, &modeText) = value;
+            if (!SetValue(letter, value, options, &modeText, problem)) return 0;
             continue;
         }
         // -fyq, -oFILE, -o FILE
@@ -155,15 +176,18 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
                 *flag = true;
                 continue;
             }
-            const char** target = ValueTarget(*letter, options, &modeText);
-            if (target == nullptr) return Fail(problem, std::string("unknown option -") + *letter);
+            if (ValueTarget(*letter, options, &modeText) == nullptr) {
+                return Fail(problem, std::string("unknown option -") + *letter);
+            }
+            const char* value = nullptr;
             if (letter[1] != '\0') {
-                *target = letter + 1;
+                value = letter + 1;
             } else if (i + 1 < argc) {
-                *target = argv[++i];
+                value = argv[++i];
             } else {
                 return Fail(problem, std::string("-") + *letter + " needs a value");
             }
+            if (!SetValue(*letter, value, options, &modeText, problem)) return 0;
             break;
         }
     }

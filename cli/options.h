@@ -26,6 +26,7 @@ struct CliOptions {
 // (operands, -o or -d) are not checked.
 int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* problem);
 
-// The one-line synopsis shown after a usage error, and the whole --help text.
+// The synopsis and the pointer to --help shown after a usage error, and the whole
+// --help text.
 extern const char kUsageLine[];
 extern const char kHelpText[];

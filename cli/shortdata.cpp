@@ -23,7 +23,7 @@ void TellTableMissing(FILE* messages, const ScreenModeRow& row, const char* name
                   row.screenNumber, static_cast<unsigned long>(row.paletteOffset),
                   static_cast<unsigned long>(row.paletteOffset + 2 * SC7_PALETTE_ENTRIES - 1),
                   FormatCount(length).c_str(),
-                  FormatCount(row.minimumTableData).c_str(), paletteName);
+                  FormatCount(row.minimumTableData).c_str(), EscapedName(paletteName).c_str());
 }
 
 }  // namespace

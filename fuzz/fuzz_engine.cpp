@@ -232,7 +232,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (block == 0) std::abort();
     BOOL ready = FALSE;
     ScreenMode viewed = recipe.mode == SC7INT ? SC7 : recipe.mode;
-    JobRequest view{viewed, JOB_VIEW, screen1.c_str(), nullptr, named, nullptr, block, &ready};
+    JobRequest view{.mode = viewed,
+                    .kind = JOB_VIEW,
+                    .screen1 = screen1.c_str(),
+                    .palette = named,
+                    .viewImage = block,
+                    .imageReady = &ready};
     RecordingHost viewHost{&recipe};
     JobResult viewResult = RunChecked(view, recipe, &viewHost);
     if ((viewResult == JOB_DONE) != (ready == TRUE)) std::abort();
@@ -243,7 +248,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GlobalFree(block);
 
     // The Convert job's path, with the fault armed.
-    JobRequest convert{recipe.mode, JOB_CONVERT, screen1.c_str(), screen2.c_str(), named, bitmap.c_str(), 0, nullptr};
+    JobRequest convert{.mode = recipe.mode,
+                       .kind = JOB_CONVERT,
+                       .screen1 = screen1.c_str(),
+                       .screen2 = screen2.c_str(),
+                       .palette = named,
+                       .bitmap = bitmap.c_str()};
     RecordingHost convertHost{&recipe};
     ArmFault(recipe);
     JobResult converted = RunChecked(convert, recipe, &convertHost);

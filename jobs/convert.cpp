@@ -11,8 +11,11 @@ int ConvertScreenFiles(HWND mainWindow) {
     // The bitmap goes to a file of its own first and replaces appState.bitmapFile only
     // when complete, so a cancelled or failed run leaves the old file as it was (even
     // when the bitmap was given the screen file's own name).
-    JobRequest request{appState.screenMode, JOB_CONVERT, appState.screenFile1, appState.screenFile2, nullptr,
-                       appState.bitmapFile, 0, nullptr};
+    JobRequest request{.mode = appState.screenMode,
+                       .kind = JOB_CONVERT,
+                       .screen1 = appState.screenFile1,
+                       .screen2 = appState.screenFile2,
+                       .bitmap = appState.bitmapFile};
     int result = RunWindowJob(mainWindow, &request) == JOB_DONE;
     if (result) MessageBeep(0);
     EndJobProgress(mainWindow);

@@ -86,13 +86,16 @@ bool HaveMemory(const JobRequest& request, const JobHost& host, bool pair, const
     return true;
 }
 
-// Step 6, Convert: the overwrite question and the output file.
+// Step 6, Convert: the overwrite question and the output file. Only a file the host
+// agreed to replace is replaced, never one that appears later.
 bool BeginBitmap(const JobRequest& request, const JobHost& host, Job* job) {
     OFSTRUCT info;
-    if (OpenFile(request.bitmap, &info, OF_EXIST) != HFILE_ERROR && !host.ReplaceBitmap(host.context, request.bitmap)) {
-        return false;
+    UINT how = request.outputFlags | OUTPUT_KEEP_EXISTING;
+    if (OpenFile(request.bitmap, &info, OF_EXIST) != HFILE_ERROR) {
+        if (!host.ReplaceBitmap(host.context, request.bitmap)) return false;
+        how |= OUTPUT_REPLACE;
     }
-    if (!BeginOutputFile(&job->output, request.bitmap)) {
+    if (!BeginOutputFile(&job->output, request.bitmap, how)) {
         return Failed(host, FAILED_TO_CREATE, request.bitmap, job->output.error);
     }
     job->outputBegun = true;

@@ -25,14 +25,15 @@
 // and release everything the job took, on every way out.
 
 struct JobRequest {
-    ScreenMode mode;
-    JobKind kind;
-    LPCSTR screen1;
-    LPCSTR screen2;  // the second field of an interlaced pair (Convert only)
-    LPCSTR palette;  // a palette file the user named, or nullptr to look beside screen1
-    LPCSTR bitmap;   // Convert: the bitmap file to write
-    HGLOBAL viewImage;  // View: the view image block, and the flag set once it is complete
-    BOOL* imageReady;
+    ScreenMode mode = SC7;
+    JobKind kind = JOB_CONVERT;
+    LPCSTR screen1 = nullptr;
+    LPCSTR screen2 = nullptr;  // the second field of an interlaced pair (Convert only)
+    LPCSTR palette = nullptr;  // a palette file the user named, or nullptr to look beside screen1
+    LPCSTR bitmap = nullptr;   // Convert: the bitmap file to write
+    HGLOBAL viewImage = 0;     // View: the view image block, and the flag set once it is complete
+    BOOL* imageReady = nullptr;
+    UINT outputFlags = 0;      // Convert: OUTPUT_DASH_IS_STDOUT of jobs/outfile.h, or 0
 };
 
 // Why a job ended without its picture. `file` names the file concerned; `error` is

@@ -26,8 +26,11 @@ int View(HWND mainWindow) {
     appState.screenMode = static_cast<ScreenMode>(mode);
     // The window takes the picture's size even when the file then cannot be opened.
     SizeWindowToImage(mainWindow, appState.screenMode);
-    JobRequest request{appState.screenMode, JOB_VIEW, appState.chosenFile, nullptr, nullptr, nullptr,
-                       appState.viewImage, &appState.imageReady};
+    JobRequest request{.mode = appState.screenMode,
+                       .kind = JOB_VIEW,
+                       .screen1 = appState.chosenFile,
+                       .viewImage = appState.viewImage,
+                       .imageReady = &appState.imageReady};
     if (RunWindowJob(mainWindow, &request) != JOB_DONE) return 0;
     MessageBeep(0);
     return 1;

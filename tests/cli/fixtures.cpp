@@ -108,16 +108,21 @@ std::string ReadText(const std::string& name) {
 
 }  // namespace
 
-RunResult RunConverter(const std::vector<std::string>& arguments) {
+RunResult RunConverter(const std::vector<std::string>& arguments) { return RunConverter(RunSetup{}, arguments); }
+
+RunResult RunConverter(const RunSetup& setup, const std::vector<std::string>& arguments) {
     ScratchDirectory captured;
-    std::string command = Quoted(PIXADOR_CONVERT);
+    std::string command = setup.shellBefore.empty() ? "" : setup.shellBefore + "; ";
+    if (setup.seconds > 0) command += "timeout -k 5 " + std::to_string(setup.seconds) + " ";
+    command += Quoted(PIXADOR_CONVERT);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " >" + Quoted(captured.Path("stdout")) + " 2>" + Quoted(captured.Path("stderr")) + " </dev/null";
+    std::string stdoutTo = setup.stdoutTo.empty() ? captured.Path("stdout") : setup.stdoutTo;
+    command += " >" + Quoted(stdoutTo) + " 2>" + Quoted(captured.Path("stderr")) + " </dev/null";
     int raw = std::system(command.c_str());
     RunResult result;
     result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.errors = ReadText(captured.Path("stderr"));
-    result.output = ReadText(captured.Path("stdout"));
+    if (setup.stdoutTo.empty()) result.output = ReadText(captured.Path("stdout"));
     return result;
 }
 

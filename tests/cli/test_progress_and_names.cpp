@@ -24,6 +24,11 @@ TEST(BitmapNameInDirectory, ScreenNamePartWithItsExtensionReplaced) {
         {"out", "my.pic.S12", "out/my.BMP"},  // the extension starts at the first dot
         {"out", "NODOT", "out/NODOT.BMP"},
         {"out", "C:\\MSX\\GIRL.SC7", "out/GIRL.BMP"},
+        // A hidden file's leading dots are its name's, not an extension's.
+        {"out", ".x.SC8", "out/.x.BMP"},
+        {"out", "pics/.girl.sc7", "out/.girl.BMP"},
+        {"out", ".SC8", "out/.SC8.BMP"},
+        {"out", "..x.y.SC8", "out/..x.BMP"},
     };
     for (const NameCase& c : cases) {
         char bitmap[FILE_NAME_BYTES];

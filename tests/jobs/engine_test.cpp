@@ -183,8 +183,14 @@ TEST_P(Engine, AsksTellsReportsAndLeaves) {
     HGLOBAL image = c.kind == JOB_VIEW ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, VIEW_IMAGE_BYTES) : 0;
     BOOL ready = FALSE;
     std::string screen1 = dir.File("A.SC7"), screen2 = dir.File("B.SC7"), bitmap = dir.File("OUT.BMP");
-    JobRequest request{c.mode, c.kind, screen1.c_str(), screen2.c_str(), c.named != nullptr ? named.c_str() : nullptr,
-                       bitmap.c_str(), image, &ready};
+    JobRequest request{.mode = c.mode,
+                       .kind = c.kind,
+                       .screen1 = screen1.c_str(),
+                       .screen2 = screen2.c_str(),
+                       .palette = c.named != nullptr ? named.c_str() : nullptr,
+                       .bitmap = bitmap.c_str(),
+                       .viewImage = image,
+                       .imageReady = &ready};
     RecordingHost recording{&c, {}, {}};
     JobHost host = recording.Host();
     int allocations = 0;

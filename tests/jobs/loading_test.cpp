@@ -1,7 +1,10 @@
 // Loading screen and palette files: measuring, the short-data rule, enlarging,
 // chunked reading with progress and cancellation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -280,6 +283,33 @@ TEST_F(ReadingLoadedFiles, ReadsWhatTheBlockHoldsAndNothingWithoutOne) {
     LoadedFile none = NO_FILE;
     EXPECT_EQ(ReadLoadedFile(&none, &progress), 1);
     EXPECT_EQ(recorder.reports.size(), 3u) << "no block, no read, no report";
+}
+
+TEST_F(Loading, APaletteNameThatIsNoRegularFileCountsAsNoPaletteFile) {
+    // A pipe nobody writes, a device, a directory: none is waited on, none is a palette.
+    ASSERT_EQ(::mkfifo(dir.File("PIPE.PL7").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("ZERO.PL7"));
+    std::filesystem::create_directory(dir.File("DIR.PL7"));
+    ::alarm(10);  // a wait in the open ends the test here, failed
+    for (const char* screen : {"PIPE.SC7", "ZERO.SC7", "DIR.SC7"}) {
+        LoadedFile found = NO_FILE;
+        char foundName[FILE_NAME_BYTES];
+        EXPECT_EQ(FindPaletteFile(dir.File(screen).c_str(), ".PL7", &found, foundName, sizeof foundName), 0) << screen;
+        EXPECT_EQ(found.handle, HFILE_ERROR) << screen;
+    }
+    ::alarm(0);
+}
+
+TEST_F(Loading, ALowerCasePaletteBesideAPipeIsFound) {
+    ASSERT_EQ(::mkfifo(dir.File("GIRL.PL7").c_str(), 0600), 0);
+    dir.Write("GIRL.pl7", Bytes(32, 5));
+    ::alarm(10);
+    LoadedFile found = NO_FILE;
+    char foundName[FILE_NAME_BYTES];
+    EXPECT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    ::alarm(0);
+    EXPECT_EQ(found.length, 32);
+    ReleaseLoadedFile(&found);
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 #include "cli/batch.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <string>
 
 #include "cli/convert.h"
 #include "cli/messages.h"
+#include "cli/plan.h"
 #include "cli/progressbar.h"
-#include "jobs/filename.h"
 
 namespace {
 
@@ -32,13 +31,15 @@ ConvertResult ConvertOne(const ConvertRequest& request, FILE* terminal, FILE* me
     return result;
 }
 
-ConvertRequest RequestFor(const CliOptions& options, ScreenMode mode, const char* screen, const char* bitmap) {
+ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& conversion) {
     ConvertRequest request{};
-    request.mode = mode;
-    request.screen1 = screen;
-    request.screen2 = ModeRow(mode).fields == 2 ? options.screens[1] : nullptr;
+    request.mode = static_cast<ScreenMode>(conversion.mode);
+    request.screen1 = conversion.screen1;
+    request.screen2 = conversion.screen2;
     request.palette = options.palette;
-    request.bitmap = bitmap;
+    request.bitmap = conversion.bitmap.c_str();
+    request.png = conversion.png;
+    request.range = options.range;
     request.force = options.force;
     request.overwrite = options.overwrite;
     return request;
@@ -46,67 +47,28 @@ ConvertRequest RequestFor(const CliOptions& options, ScreenMode mode, const char
 
 }  // namespace
 
-int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen) {
-    // The leading dots of a hidden file's name are part of the name, not the start
-    // of an extension: .x.SC8 becomes .x.BMP, not the hidden .BMP of every such file.
-    LPCSTR name = FileNamePart(screen);
-    size_t dots = std::strspn(name, ".");
-    char bitmap[FILE_NAME_BYTES];
-    if (!ReplaceExtension(bitmap, sizeof bitmap, name + dots, ".BMP")) return 0;
-    std::string joined = directory;
-    if (!joined.empty() && joined.back() != '/') joined += '/';
-    joined.append(name, dots);
-    joined += bitmap;
-    if (joined.size() + 1 > static_cast<size_t>(targetBytes)) return 0;
-    joined.copy(target, joined.size());
-    target[joined.size()] = '\0';
-    return 1;
-}
-
 int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
-    // An interlaced pair is one conversion of both screens into -o.
-    bool pair = options.mode != MODE_FROM_NAME && ModeRow(static_cast<ScreenMode>(options.mode)).fields == 2;
-    size_t conversions = pair ? 1 : options.screens.size();
     int failures = 0;
     std::set<std::string> written;
-    for (size_t i = 0; i < conversions; ++i) {
-        const char* screen = options.screens[i];
-        int mode = options.mode != MODE_FROM_NAME ? options.mode : ModeFromName(screen, NAMES_OF_COMMAND_LINE);
-        if (mode < 0) {
-            TellAboutFile(messages, screen,
-                          "cannot tell the screen mode from the name (it should end in %s, or in .S12); "
-                          "give it with -m %s",
-                          NameCharacters(", ", " or ").c_str(), OptionNames("|", "|").c_str());
-            ++failures;
-            continue;
-        }
-        char bitmap[FILE_NAME_BYTES];
-        if (options.output != nullptr) {
-            // A name that does not fit is refused rather than cut into another name.
-            if (std::snprintf(bitmap, sizeof bitmap, "%s", options.output) >= static_cast<int>(sizeof bitmap)) {
-                TellAboutFile(messages, screen, "the bitmap's name is too long");
-                ++failures;
-                continue;
-            }
-        } else if (!BitmapNameInDirectory(bitmap, sizeof bitmap, options.directory, screen)) {
-            TellAboutFile(messages, screen, "the bitmap's name in %s would be too long",
-                          EscapedName(options.directory).c_str());
+    for (const PlannedConversion& conversion : PlanConversions(options)) {
+        if (!conversion.problem.empty()) {
+            std::fputs(conversion.problem.c_str(), messages);
             ++failures;
             continue;
         }
         // Two screens of one name from different folders would both land on one
         // bitmap; with -y the second would silently replace the first.
-        if (written.count(bitmap) != 0) {
-            TellAboutFile(messages, screen, "not converted: %s was already written from another screen in this run",
-                          EscapedName(bitmap).c_str());
+        if (written.count(conversion.bitmap) != 0) {
+            TellAboutFile(messages, conversion.screen1,
+                          "not converted: %s was already written from another screen in this run",
+                          EscapedName(conversion.bitmap.c_str()).c_str());
             ++failures;
             continue;
         }
-        ConvertResult result = ConvertOne(RequestFor(options, static_cast<ScreenMode>(mode), screen, bitmap),
-                                          terminal, messages);
+        ConvertResult result = ConvertOne(RequestFor(options, conversion), terminal, messages);
         if (result == CONVERT_CANCELLED) return EXIT_INTERRUPTED;
         if (result == CONVERT_FAILED) ++failures;
-        if (result == CONVERT_DONE) written.insert(bitmap);
+        if (result == CONVERT_DONE) written.insert(conversion.bitmap);
     }
     return failures == 0 ? EXIT_CONVERTED : EXIT_SOME_FAILED;
 }

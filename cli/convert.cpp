@@ -57,18 +57,25 @@ void TellFailure(void* context, JobFailure failure, LPCSTR file, int error) {
     }
 }
 
+void TellPowerOnPalette(void* context, LPCSTR screen, LPCSTR paletteName) {
+    TellAboutFile(static_cast<const CliHost*>(context)->messages, screen,
+                  "saved without its palette and there is no %s: using the MSX2's power-on colours",
+                  EscapedName(paletteName).c_str());
+}
+
 }  // namespace
 
 ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const ProgressSink* progress, FILE* messages) {
     CliHost state{&request, messages};
-    JobHost host{&state, *progress, ShortDataAnswer, OverwriteAnswer, TellFailure};
+    JobHost host{&state, *progress, ShortDataAnswer, OverwriteAnswer, TellFailure, TellPowerOnPalette};
     JobRequest job{.mode = request.mode,
                    .kind = JOB_CONVERT,
                    .screen1 = request.screen1,
                    .screen2 = request.screen2,
                    .palette = request.palette,
                    .bitmap = request.bitmap,
-                   .outputFlags = OUTPUT_DASH_IS_STDOUT};
+                   .outputFlags = OUTPUT_DASH_IS_STDOUT,
+                   .range = request.range};
     switch (RunJob(&job, &host)) {
         case JOB_DONE: return CONVERT_DONE;
         case JOB_ENDED: return CONVERT_FAILED;

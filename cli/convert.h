@@ -12,9 +12,11 @@ struct ConvertRequest {
     const char* screen1;
     const char* screen2;  // the second screen of an interlaced pair, else unused
     const char* palette;  // the palette file to use where the mode has them; nullptr: the one beside screen1
-    const char* bitmap;   // the .BMP to write
+    const char* bitmap;   // the bitmap to write
     bool force;           // convert short data (the window's "Yes" to its question)
     bool overwrite;       // replace an existing bitmap (likewise)
+    bool png = false;     // write a PNG, else a .BMP
+    ColourRange range = COLOURS_CLASSIC;
 };
 
 enum ConvertResult {

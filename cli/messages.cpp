@@ -30,13 +30,38 @@ size_t PrintableSequence(const unsigned char* text) {
 
 }  // namespace
 
-void TellAboutFile(FILE* messages, LPCSTR file, const char* format, ...) {
-    std::fprintf(messages, "pixador-convert: %s: ", EscapedName(file).c_str());
+namespace {
+
+std::string FormatAboutFile(LPCSTR file, const char* format, va_list arguments) {
+    std::string line = "pixador-convert: " + EscapedName(file) + ": ";
+    va_list copy;
+    va_copy(copy, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+        std::string reason(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(reason.data(), reason.size(), format, arguments);
+        reason.resize(static_cast<size_t>(length));
+        line += reason;
+    }
+    return line + "\n";
+}
+
+}  // namespace
+
+std::string MessageAboutFile(LPCSTR file, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(messages, format, arguments);
+    std::string line = FormatAboutFile(file, format, arguments);
     va_end(arguments);
-    std::fputc('\n', messages);
+    return line;
+}
+
+void TellAboutFile(FILE* messages, LPCSTR file, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::fputs(FormatAboutFile(file, format, arguments).c_str(), messages);
+    va_end(arguments);
 }
 
 void TellCannotWrite(FILE* messages, LPCSTR bitmap, int error) {

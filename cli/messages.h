@@ -10,6 +10,8 @@
 // "pixador-convert: FILE: reason\n" on `messages`, FILE shown by EscapedName;
 // `format` as printf.
 void TellAboutFile(FILE* messages, LPCSTR file, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// The same line as a string, to be told later.
+std::string MessageAboutFile(LPCSTR file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // "already exists; use -y ..." for EEXIST, else "cannot write: <reason>", about the
 // bitmap `bitmap`.

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/plan.h"
 #include "cli/messages.h"
-#include "cli/modename.h"
+#include "core/modes.h"
 #include "cli/options.h"
 #include "jobs/filename.h"
 
@@ -72,12 +73,12 @@ void CheckBatchName(const char* directory, const char* screen) {
     if (!expected.empty() && expected.back() != '/') expected += '/';
     expected += name.substr(0, cut) + ".BMP";
     char bitmap[FILE_NAME_BYTES];
-    int fits = BitmapNameInDirectory(bitmap, sizeof bitmap, directory, screen);
+    int fits = BitmapNameInDirectory(bitmap, sizeof bitmap, directory, screen, ".BMP");
     Require(fits == (expected.size() < sizeof bitmap));
     if (fits) Require(expected == bitmap);
     // A small buffer takes what fits, and nothing else.
     char small[24];
-    fits = BitmapNameInDirectory(small, sizeof small, directory, screen);
+    fits = BitmapNameInDirectory(small, sizeof small, directory, screen, ".BMP");
     Require(fits == (expected.size() < sizeof small));
     if (fits) Require(expected == small);
 }
@@ -89,9 +90,18 @@ void CheckParsed(const CliOptions& options) {
     for (const char* value : {options.output, options.directory, options.palette}) {
         Require(value == nullptr || *value != '\0');
     }
-    Require(options.mode == MODE_FROM_NAME || (options.mode >= SC7 && options.mode <= SC12));
-    if (options.mode == SC7INT) Require(options.screens.size() == 2 && options.output != nullptr);
-    if (options.output != nullptr && options.mode != SC7INT) Require(options.screens.size() == 1);
+    Require(options.mode == MODE_FROM_NAME || IsScreenMode(options.mode));
+    bool pair = InterlacedPairAsked(options);
+    if (pair) Require(options.screens.size() == 2 && options.output != nullptr);
+    if (options.output != nullptr && !pair) Require(options.screens.size() == 1);
+    // Every planned conversion has a mode and a bitmap, or says why not; a pair's
+    // second field is one of the operands.
+    for (const PlannedConversion& conversion : PlanConversions(options)) {
+        Require(conversion.problem.empty() == (IsScreenMode(conversion.mode) && !conversion.bitmap.empty()));
+        if (conversion.screen2 != nullptr && conversion.problem.empty()) {
+            Require(ModeRow(static_cast<ScreenMode>(conversion.mode)).fields == 2);
+        }
+    }
 }
 
 }  // namespace
@@ -122,8 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (size_t i = 1; i < words.size(); ++i) CheckEscaping(words[i].c_str());
     for (const char* screen : options.screens) {
-        int mode = ScreenModeFromName(screen);
-        Require(mode >= -1 && mode <= SC12);
+        int mode = ModeFromName(screen, NAMES_OF_COMMAND_LINE);
+        Require(mode == -1 || IsScreenMode(mode));
         if (ok && options.directory != nullptr) CheckBatchName(options.directory, screen);
     }
     return 0;

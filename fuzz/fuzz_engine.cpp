@@ -116,7 +116,7 @@ struct RecordingHost {
     const Recipe* recipe;
     int reports = 0;
     int cancelAfter = -1;
-    int shortQuestions = 0, overwriteQuestions = 0, failures = 0;
+    int shortQuestions = 0, overwriteQuestions = 0, failures = 0, powerOnNotes = 0;
     bool saidNo = false;
 
     void CheckNothingAfterTheEnd() const {
@@ -156,6 +156,11 @@ JobHost HostFor(RecordingHost* recording) {
                        host->CheckNothingAfterTheEnd();
                        if (file == nullptr) std::abort();
                        ++host->failures;
+                   },
+                   [](void* c, LPCSTR screen, LPCSTR paletteName) {
+                       auto* host = static_cast<RecordingHost*>(c);
+                       host->CheckNothingAfterTheEnd();
+                       if (screen == nullptr || paletteName == nullptr || ++host->powerOnNotes > 1) std::abort();
                    }};
 }
 

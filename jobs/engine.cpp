@@ -110,20 +110,26 @@ bool ReadAll(const ProgressSink* progress, const Job& job) {
 
 // Step 8: the emission, the data blocks locked only for it. `error` receives the
 // host's error number of a failed write.
-EmitResult Emit(const JobRequest& request, bool pair, const Job& job, const ProgressSink* progress, int* error) {
+EmitResult Emit(const JobRequest& request, const JobHost& host, bool pair, const Job& job, int* error) {
     ScreenData first = LockScreenData(job.screen1.block);
     ScreenData second = pair ? LockScreenData(job.screen2.block) : first;
     bool withPalette = job.palette.block != 0;
     PaletteData palette = withPalette ? LockScreenData(job.palette.block) : PaletteData{nullptr, 0};
+    Picture picture;
+    PaletteSource source = MakePicture(&picture, request.mode, first, pair ? &second : nullptr,
+                                       withPalette ? &palette : nullptr, request.range);
+    if (source == PALETTE_POWER_ON && host.UsingPowerOnPalette != nullptr) {
+        host.UsingPowerOnPalette(host.context, request.screen1, job.paletteName);
+    }
     EmitResult result;
     errno = 0;
     if (request.kind == JOB_CONVERT) {
         BitmapSink sink = FileSink(job.output.handle);
-        result = EmitBitmap(&sink, request.mode, &first, &second, withPalette ? &palette : nullptr, progress);
+        result = EmitPicture(&sink, &picture, &host.progress);
     } else {
         BYTE* image = static_cast<BYTE*>(GlobalLock(request.viewImage));
         BitmapSink sink = MemorySink(image, image != nullptr ? GlobalSize(request.viewImage) : 0, request.imageReady);
-        result = EmitBitmap(&sink, request.mode, &first, nullptr, withPalette ? &palette : nullptr, progress);
+        result = EmitPicture(&sink, &picture, &host.progress);
         if (image != nullptr) GlobalUnlock(request.viewImage);
     }
     *error = errno != 0 ? errno : EIO;
@@ -142,7 +148,7 @@ JobResult Run(const JobRequest& request, const JobHost& host, Job* job) {
     }
     if (!ReadAll(&host.progress, *job)) return JOB_CANCELLED;
     int error = 0;
-    EmitResult emitted = Emit(request, pair, *job, &host.progress, &error);
+    EmitResult emitted = Emit(request, host, pair, *job, &error);
     if (emitted == EMIT_CANCELLED) return JOB_CANCELLED;
     if (request.kind == JOB_VIEW) {
         // The view image is the caller's own block, always large enough: a failure

@@ -20,7 +20,8 @@
 //  6. Convert: when the bitmap exists, ask the host whether to replace it; create
 //     the (temporary) output file;
 //  7. read the screens and the palette file in chunks, reporting 0 after each;
-//  8. emit the bitmap into the file or the view image;
+//  8. emit the bitmap into the file or the view image, the palette taken by the
+//     mode's rule (core/picture.h);
 //  9. Convert: put the complete file in place;
 // and release everything the job took, on every way out.
 
@@ -34,6 +35,7 @@ struct JobRequest {
     HGLOBAL viewImage = 0;     // View: the view image block, and the flag set once it is complete
     BOOL* imageReady = nullptr;
     UINT outputFlags = 0;      // Convert: OUTPUT_DASH_IS_STDOUT of jobs/outfile.h, or 0
+    ColourRange range = COLOURS_CLASSIC;
 };
 
 // Why a job ended without its picture. `file` names the file concerned; `error` is
@@ -64,6 +66,10 @@ struct JobHost {
     BOOL (*ReplaceBitmap)(void* context, LPCSTR bitmap);
     // A step failed; the job ends after this.
     void (*Failed)(void* context, JobFailure failure, LPCSTR file, int error);
+    // The screen was saved without its palette and no palette file was found (the
+    // one looked for was `paletteName`): the picture takes the MSX2's power-on
+    // colours. Not a failure; nullptr when there is nobody to tell.
+    void (*UsingPowerOnPalette)(void* context, LPCSTR screen, LPCSTR paletteName);
 };
 
 enum JobResult {

@@ -41,6 +41,7 @@ void TellFailure(void* context, JobFailure failure, LPCSTR, int) {
 }  // namespace
 
 JobResult RunWindowJob(HWND mainWindow, const JobRequest* request) {
-    JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellFailure};
+    // A picture in the power-on colours is simply shown so.
+    JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellFailure, nullptr};
     return RunJob(request, &host);
 }

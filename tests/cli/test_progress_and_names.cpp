@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/plan.h"
 #include "cli/progressbar.h"
 #include "jobs/filename.h"
 #include "tests/cli/captured_output.h"
@@ -32,11 +33,11 @@ TEST(BitmapNameInDirectory, ScreenNamePartWithItsExtensionReplaced) {
     };
     for (const NameCase& c : cases) {
         char bitmap[FILE_NAME_BYTES];
-        ASSERT_EQ(BitmapNameInDirectory(bitmap, sizeof bitmap, c.directory, c.screen), 1) << c.screen;
+        ASSERT_EQ(BitmapNameInDirectory(bitmap, sizeof bitmap, c.directory, c.screen, ".BMP"), 1) << c.screen;
         EXPECT_STREQ(bitmap, c.bitmap) << c.directory << " + " << c.screen;
     }
     char tiny[8];
-    EXPECT_EQ(BitmapNameInDirectory(tiny, sizeof tiny, "out", "GIRL.SC7"), 0);
+    EXPECT_EQ(BitmapNameInDirectory(tiny, sizeof tiny, "out", "GIRL.SC7", ".BMP"), 0);
 }
 
 using BarOutput = cli_test::CapturedOutput;

@@ -115,6 +115,10 @@ struct RecordingHost {
                            if (error == ENOENT) text += " (no such file)";
                            if (error == ENOSPC) text += " (disk full)";
                            static_cast<RecordingHost*>(c)->told.push_back(text);
+                       },
+                       [](void* c, LPCSTR screen, LPCSTR paletteName) {
+                           static_cast<RecordingHost*>(c)->told.push_back("power-on colours for " + BaseName(screen) +
+                                                                          " (no " + BaseName(paletteName) + ")");
                        }};
     }
 };
@@ -174,7 +178,9 @@ TEST_P(Engine, AsksTellsReportsAndLeaves) {
     if (c.length1 < 0) dump1.resize(static_cast<size_t>(c.length1 + 7 < 0 ? 0 : c.length1 + 7));
     if (c.length1 != kNone) dir.Write("A.SC7", dump1);
     if (c.length2 != kNone) dir.Write("B.SC7", BsaveDump(second));
-    if (c.paletteBeside != kNone) dir.Write("A.PL7", palette);
+    // The palette file beside is named for the mode (A.PL7 for those without).
+    const char* extension = ModeRow(c.mode).paletteExtension;
+    if (c.paletteBeside != kNone) dir.Write(std::string("A") + (extension != nullptr ? extension : ".PL7"), palette);
     const Bytes old = {'o', 'l', 'd'};
     if (c.bitmapThere) dir.Write("OUT.BMP", old);
     std::vector<std::string> inputs = dir.Names();
@@ -240,8 +246,9 @@ TEST_P(Engine, AsksTellsReportsAndLeaves) {
 }
 
 // Lengths of data after the header: the picture of 54,272 bytes and SCREEN 7's
-// palette table to 64,160.
-constexpr long kPicture = 54272, kWhole7 = 64160;
+// palette table to 64,160; SCREEN 5's and 6's picture of 27,136 bytes and their
+// palette table to 0x76A0.
+constexpr long kPicture = 54272, kWhole7 = 64160, kHalf = 27136, kWhole5 = 0x76A0;
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Engine,
@@ -265,7 +272,36 @@ INSTANTIATE_TEST_SUITE_P(
                    JOB_DONE, 2},
         EngineCase{"View of SC7INT takes one file", SC7INT, JOB_VIEW, kWhole7, kNone, kNone, nullptr, false, false,
                    false, -1, false, 0, {}, JOB_DONE, 2},
+        EngineCase{"SC5 with its palette file", SC5, JOB_CONVERT, kHalf, kNone, 32, nullptr, false, false, false, -1,
+                   false, 0, {}, JOB_DONE, 1 + 1},
+        EngineCase{"SC5 with the dump's palette", SC5, JOB_CONVERT, kWhole5, kNone, kNone, nullptr, false, false,
+                   false, -1, false, 0, {}, JOB_DONE, 1},
+        EngineCase{"SC5 saved without its palette", SC5, JOB_CONVERT, kHalf, kNone, kNone, nullptr, false, false,
+                   false, -1, false, 0, {"power-on colours for A.SC7 (no A.PL5)"}, JOB_DONE, 1},
+        EngineCase{"SC6", SC6, JOB_CONVERT, kWhole5, kNone, kNone, nullptr, false, false, false, -1, false, 0, {},
+                   JOB_DONE, 1},
+        EngineCase{"SC10 with its palette file", SC10, JOB_CONVERT, kPicture, kNone, 32, nullptr, false, false, false,
+                   -1, false, 0, {}, JOB_DONE, 2 + 1},
+        EngineCase{"SC11 saved without its palette", SC11, JOB_CONVERT, kPicture, kNone, kNone, nullptr, false, false,
+                   false, -1, false, 0, {"power-on colours for A.SC7 (no A.PLB)"}, JOB_DONE, 2},
+        EngineCase{"SC5 pair, the palette in the second field", SC5INT, JOB_CONVERT, kHalf, kWhole5, kNone, nullptr,
+                   false, false, false, -1, false, 0, {}, JOB_DONE, 1 + 1},
+        EngineCase{"SC8 pair", SC8INT, JOB_CONVERT, kPicture, kPicture, kNone, nullptr, false, false, false, -1, false,
+                   0, {}, JOB_DONE, 2 + 2},
+        EngineCase{"SC12 pair", SC12INT, JOB_CONVERT, kPicture, kPicture, kNone, nullptr, false, false, false, -1,
+                   false, 0, {}, JOB_DONE, 2 + 2},
+        EngineCase{"View of SC10 saved without its palette", SC10, JOB_VIEW, kPicture, kNone, kNone, nullptr, false,
+                   false, false, -1, false, 0, {"power-on colours for A.SC7 (no A.PLA)"}, JOB_DONE, 2},
+        EngineCase{"View of SC6 with its palette file", SC6, JOB_VIEW, kHalf, kNone, 32, nullptr, false, false, false,
+                   -1, false, 0, {}, JOB_DONE, 1 + 1},
         // Each short-data condition, No and Yes
+        EngineCase{"SC5 picture short: every byte counts", SC5, JOB_CONVERT, kHalf - 1, kNone, 32, nullptr, false,
+                   false, false, -1, false, 0, {"short image1 (palette A.PL5)"}, JOB_ENDED, 0},
+        EngineCase{"SC10 second field short, Yes", SC10INT, JOB_CONVERT, kPicture, kPicture - 1, kNone, nullptr, false,
+                   true, false, -1, false, 0, {"short image2 (palette A.PLA)", "power-on colours for A.SC7 (no A.PLA)"},
+                   JOB_DONE, 2 + 2},
+        EngineCase{"SC6 palette file short, No", SC6, JOB_CONVERT, kHalf, kNone, 31, nullptr, false, false, false, -1,
+                   false, 0, {"short palette (palette A.PL6)"}, JOB_ENDED, 0},
         EngineCase{"picture short, No", SC8, JOB_CONVERT, 54270, kNone, kNone, nullptr, false, false, false, -1, false,
                    0, {"short image1 (palette )"}, JOB_ENDED, 0},
         EngineCase{"picture short, Yes", SC12, JOB_CONVERT, 50000, kNone, kNone, nullptr, false, true, false, -1, false,

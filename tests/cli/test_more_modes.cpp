@@ -9,6 +9,7 @@
 
 #include "core/bitmap.h"
 #include "tests/cli/fixtures.h"
+#include "tests/support/decoded_image.h"
 #include "win16/kernel.h"
 
 namespace cli_test {
@@ -196,6 +197,74 @@ TEST(MoreModes, FullRangeColoursInEveryMode) {
     RunResult wrong = RunConverter({"--colours", "vivid", "A.SC7", "-o", "A.BMP"});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.errors.find("use classic or full"), std::string::npos) << wrong.errors;
+}
+
+}  // namespace
+}  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+// Every colour of a decoded picture, by index through its palette where it has one.
+std::vector<uint32_t> Colours(const DecodedImage& image) {
+    std::vector<uint32_t> colours;
+    for (uint32_t pixel : image.pixels) {
+        if (image.colourType != PNG_COLOR_TYPE_PALETTE) {
+            colours.push_back(pixel);
+            continue;
+        }
+        const auto& entry = image.palette.at(pixel);
+        colours.push_back(static_cast<uint32_t>(entry[0]) << 16 | entry[1] << 8 | entry[2]);
+    }
+    return colours;
+}
+
+// A PNG by -t png, by the name's extension and in a -d batch holds exactly the
+// pixels of the .BMP of the same conversion, in every mode and both colour ranges.
+TEST(MoreModes, PngHoldsThePixelsOfTheBmpInEveryMode) {
+    struct Case {
+        const char* mode;
+        size_t length;
+        bool pair;
+    } cases[] = {{"sc5", 0x76A0, false}, {"sc6", 0x76A0, false}, {"sc7", 64160, false}, {"sc8", kImage, false},
+                 {"sc10", 0xFAA0, false}, {"sc11", 0xFAA0, false}, {"sc12", kImage, false}, {"sc7", 64160, true},
+                 {"sc8", kImage, true},    {"sc12", kImage, true}};
+    for (const Case& c : cases) {
+        for (const char* colours : {"classic", "full"}) {
+            SCOPED_TRACE(std::string(c.mode) + (c.pair ? " pair " : " ") + colours);
+            ScratchDirectory dir;
+            WriteScreenFile(dir.Path("A.BIN"), NoiseBytes(c.length, 20));
+            WriteScreenFile(dir.Path("B.BIN"), NoiseBytes(c.length, 21));
+            std::vector<std::string> common = {"-m", c.mode, "--colours", colours, dir.Path("A.BIN")};
+            if (c.pair) common.insert(common.end(), {"-i", dir.Path("B.BIN")});
+            auto run = [&](std::vector<std::string> more) {
+                std::vector<std::string> words = common;
+                words.insert(words.end(), more.begin(), more.end());
+                RunResult result = RunConverter(words);
+                EXPECT_EQ(result.status, 0) << result.errors;
+            };
+            run({"-o", dir.Path("A.BMP")});
+            run({"-o", dir.Path("A.png")});
+            run({"-t", "png", "-o", dir.Path("TYPED.IMG")});
+            Bytes bmp = ReadBytes(dir.Path("A.BMP")), png = ReadBytes(dir.Path("A.png"));
+            ASSERT_GE(png.size(), 8u);
+            EXPECT_EQ(std::vector<uint8_t>(png.begin(), png.begin() + 8),
+                      (std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+            EXPECT_EQ(ReadBytes(dir.Path("TYPED.IMG")), png) << "-t png and the .png name write the same file";
+            DecodedImage fromBmp = DecodeBmp(bmp), fromPng = DecodePng(png);
+            ASSERT_TRUE(fromBmp.ok) << fromBmp.error;
+            ASSERT_TRUE(fromPng.ok) << fromPng.error;
+            EXPECT_EQ(fromPng.width, fromBmp.width);
+            EXPECT_EQ(fromPng.height, fromBmp.height);
+            EXPECT_TRUE(Colours(fromPng) == Colours(fromBmp)) << "every pixel";
+        }
+    }
+    // -d with -t png names each file .png; the .BMP name is kept for bitmaps.
+    ScratchDirectory dir;
+    WriteScreenFile(dir.Path("X.SC8"), NoiseBytes(kImage, 22));
+    std::filesystem::create_directory(dir.Path("out"));
+    ASSERT_EQ(RunConverter({"-t", "png", dir.Path("X.SC8"), "-d", dir.Path("out")}).status, 0);
+    EXPECT_EQ(DirectoryEntries(dir.Path("out")), std::vector<std::string>{"X.png"});
 }
 
 }  // namespace

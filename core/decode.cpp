@@ -5,6 +5,7 @@
 
 #include "core/modes.h"
 #include "core/yjk.h"
+#include "core/yjk_vector.h"
 
 
 void CopyLine(const Picture& picture, const BYTE* line, BYTE* row) {
@@ -21,6 +22,10 @@ void DecodeFourColourLine(const Picture& picture, const BYTE* line, BYTE* row) {
 }
 
 void DecodeYjkLine(const Picture& picture, const BYTE* line, BYTE* row) {
+    if (VectorYjkAvailable()) {
+        DecodeYjkVector(line, picture.row->bytesPerLine, picture.range, row);
+        return;
+    }
     for (int group = 0; group + 4 <= picture.row->bytesPerLine; group += 4) {
         yjk::Group(line + group, picture.range, row + 3 * group);
     }

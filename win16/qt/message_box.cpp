@@ -78,7 +78,7 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* owner) {
     box.setText(QString::fromStdString(request.text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOf(request.style));
-    box.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowModality(Qt::ApplicationModal);
     QMessageBox::StandardButtons buttons;
     for (const Answer& answer : answers) buttons |= answer.button;
     box.setStandardButtons(buttons);

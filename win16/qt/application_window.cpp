@@ -33,12 +33,14 @@ ApplicationWindow::ApplicationWindow(HWND handle)
 void ApplicationWindow::SelectMenuBar() {
     if (menuBar_->isHidden() || menuBar_->actions().isEmpty()) return;
     // QMenuBar enters that state of its own when Alt is pressed and released by
-    // itself (Qt sees the press as a shortcut override, the release as a key):
-    // F10 asks for the same.
-    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    // itself in its window (it watches the shortcut override and the key press,
+    // then the release): F10 plays it the same keys.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(this, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
     QApplication::sendEvent(this, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    QApplication::sendEvent(menuBar_, &release);
+    QApplication::sendEvent(this, &release);
 }
 
 int ApplicationWindow::MenuHeight(int width) const {

@@ -31,7 +31,8 @@ protected:
         QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
         if (screen != nullptr && !event->spontaneous()) {
             QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+            QSize outer = frameGeometry().size();  // as far as the frame is known yet
+            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
         }
         raise();
         activateWindow();

@@ -162,8 +162,9 @@ public:
     virtual void SurfaceChanged(HWND window, const RECT& area) = 0;
 
     // Modal: show the box and return the button pressed (one the style offers).
+    // The box has the keyboard; while it waits, PaintWhileModal (below).
     virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
-    // Modal: run the Open dialog.
+    // Modal: run the Open dialog; while it waits, PaintWhileModal.
     virtual OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request) = 0;
     virtual void Beep(UINT type) = 0;
     // Show (or, for HELP_QUIT, close) the help document; false when it cannot.

@@ -101,7 +101,9 @@ LONG GetDialogBaseUnits();  // MAKELONG(width, height) of the system font
 // with the focused push button, else the default push button, else IDOK; Escape
 // gives IDCANCEL; Alt+letter (or the letter, outside an edit) acts on the control
 // whose text marks it with '&': a push button is clicked, a radio button focused
-// and clicked, a label gives the focus to the next control.
+// and clicked, a label gives the focus to the next control. The arrow keys (Up
+// and Left back, Down and Right on) move the focus within the control's group,
+// passing over labels and frames, and a radio button they reach is clicked.
 BOOL IsDialogMessage(HWND dialog, LPMSG message);
 
 HWND GetDlgItem(HWND dialog, int id);
@@ -116,3 +118,8 @@ void CheckRadioButton(HWND dialog, int first, int last, int checked);
 void CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+// The previous or next shown, enabled control of `control`'s group, wrapping
+// round within it: a group runs from a control with WS_GROUP (or the first
+// control) to the one before the next WS_GROUP, so a template without any is one
+// group. `control` itself when no other qualifies; 0 for no such control.
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);

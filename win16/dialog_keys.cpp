@@ -1,5 +1,5 @@
-// The dialog manager's keyboard: IsDialogMessage with Tab, Enter, Escape and
-// mnemonics, and the tab order of a dialog's controls.
+// The dialog manager's keyboard: IsDialogMessage with Tab, Enter, Escape, the
+// arrow keys and mnemonics, and the tab and group order of a dialog's controls.
 #include <algorithm>
 #include <cctype>
 
@@ -116,6 +116,29 @@ void PressDefault(HWND dialog) {
     SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(button, BN_CLICKED));
 }
 
+// The control directly in the dialog that holds the focus, or 0.
+HWND FocusedControl(HWND dialog) {
+    HWND from = GetFocus();
+    if (!IsChild(dialog, from)) return 0;
+    while (from != 0 && GetParent(from) != dialog) from = GetParent(from);
+    return from;
+}
+
+// An arrow key: the focus goes to the previous or next control of the group that
+// can show it (labels, group boxes and frames cannot), and a radio button that
+// gets it is clicked, so the choice follows the focus as with the mouse.
+void MoveInGroup(HWND dialog, bool previous) {
+    HWND from = FocusedControl(dialog);
+    if (from == 0) return;
+    HWND next = from;
+    do {
+        next = GetNextDlgGroupItem(dialog, next, previous);
+    } while (next != 0 && next != from && (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC));
+    if (next == 0 || next == from) return;
+    FocusControl(next);
+    if (SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) ClickButton(next);
+}
+
 void PressCancel(HWND dialog) {
     HWND button = GetDlgItem(dialog, IDCANCEL);
     if (button != 0 && !IsWindowEnabled(button)) {
@@ -144,6 +167,30 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return 0;
 }
 
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+    Window* d = FindWindowRecord(dialog);
+    if (d == nullptr) return 0;
+    const std::vector<HWND>& order = d->children;
+    auto at = std::find(order.begin(), order.end(), control);
+    if (at == order.end()) return 0;
+    auto startsGroup = [](HWND child) {
+        Window* c = FindWindowRecord(child);
+        return c != nullptr && (c->style & WS_GROUP) != 0;
+    };
+    size_t index = static_cast<size_t>(at - order.begin());
+    size_t first = index;
+    while (first > 0 && !startsGroup(order[first])) --first;
+    size_t end = index + 1;
+    while (end < order.size() && !startsGroup(order[end])) ++end;
+    size_t size = end - first;
+    for (size_t step = 1; step < size; ++step) {
+        size_t k = first + (index - first + (previous ? size - step : step)) % size;
+        Window* c = FindWindowRecord(order[k]);
+        if (c != nullptr && c->Visible() && c->Enabled()) return order[k];
+    }
+    return control;
+}
+
 BOOL IsDialogMessage(HWND dialog, LPMSG message) {
     if (message == nullptr || !IsWindow(dialog)) return FALSE;
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
@@ -155,13 +202,16 @@ BOOL IsDialogMessage(HWND dialog, LPMSG message) {
             switch (message->wParam) {
                 case VK_TAB:
                     if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-                    {
-                        HWND focus = GetFocus();
-                        HWND from = IsChild(dialog, focus) ? focus : 0;
-                        // The control directly in the dialog that holds the focus.
-                        while (from != 0 && GetParent(from) != dialog) from = GetParent(from);
-                        if (HWND next = GetNextDlgTabItem(dialog, from, GetKeyState(VK_SHIFT) < 0)) FocusControl(next);
+                    if (HWND next = GetNextDlgTabItem(dialog, FocusedControl(dialog), GetKeyState(VK_SHIFT) < 0)) {
+                        FocusControl(next);
                     }
+                    return TRUE;
+                case VK_LEFT:
+                case VK_UP:
+                case VK_RIGHT:
+                case VK_DOWN:
+                    if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) break;
+                    MoveInGroup(dialog, message->wParam == VK_LEFT || message->wParam == VK_UP);
                     return TRUE;
                 case VK_RETURN:
                     if (code & DLGC_WANTALLKEYS) break;

@@ -162,8 +162,9 @@ public:
     virtual void SurfaceChanged(HWND window, const RECT& area) = 0;
 
     // Modal: show the box and return the button pressed (one the style offers).
+    // The box has the keyboard; while it waits, PaintWhileModal (below).
     virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
-    // Modal: run the Open dialog.
+    // Modal: run the Open dialog; while it waits, PaintWhileModal.
     virtual OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request) = 0;
     virtual void Beep(UINT type) = 0;
     // Show (or, for HELP_QUIT, close) the help document; false when it cannot.
@@ -175,6 +176,10 @@ public:
     virtual void WaitForInput() = 0;
     // Hand in what the user has done so far, without blocking.
     virtual void PollInput() = 0;
+
+    // F10, or Alt by itself, in `window` (WM_SYSCOMMAND SC_KEYMENU): its menu bar
+    // takes the keyboard with its first item selected, no popup open yet.
+    virtual void SelectMenuBar(HWND window) { (void)window; }
 
     // The base units of a dialog font; the layer's own default is the system font
     // of 8 x 16 pixels. faceName is empty for the system font.
@@ -195,18 +200,28 @@ Presentation& CurrentPresentation();
 // start each case from an empty desktop.
 void ResetWindowLayer();
 
+// While ShowMessageBox or RunOpenDialog waits for the user, the presentation
+// calls this whenever its own loop has woken: the program's windows that need
+// painting get their WM_PAINT now, as in Windows' modal loops, so that an area
+// uncovered or added meanwhile shows what the program paints there. (The layer
+// calls it once itself as the box comes up.) Nothing else of the queue is taken.
+void PaintWhileModal();
+
 // ---- Input: what the user did, handed to the layer in the order it happened ------
 // Each returns false, and does nothing, when the target cannot take the action:
 // no such window, hidden, disabled or inside a disabled parent (an owner being
 // disabled does not matter: a dialog of a disabled main window takes input), a
 // menu item that is grayed, a bar that is hidden, or -- for drops -- a window
-// that does not accept files.
+// that does not accept files. While a message box or the Open dialog is up no
+// window of the program takes any: the keyboard and the mouse are the box's.
 
 // A menu item chosen: WM_COMMAND(id, 0) posted to the window.
 bool UserChoseMenuCommand(HWND window, WORD id);
 // A key went down or up. `window` 0: the focus window (else the active window).
 // `character` is the code point the key makes (0 for none); TranslateMessage turns
 // it into WM_CHAR. With `alt` the messages are WM_SYSKEYDOWN/UP and WM_SYSCHAR.
+// As on Windows, F10 and Alt itself going down are system keys without `alt`
+// too, and so is Alt coming up when no other key went down since it did.
 bool UserKey(HWND window, WORD virtualKey, bool down, char32_t character, bool alt);
 // Text that an input method composed, given as WM_CHAR messages to `window` (0:
 // the focus). Characters beyond 16 bits do not fit WM_CHAR and are left out;
@@ -232,5 +247,12 @@ bool UserDroppedFiles(HWND window, const std::vector<std::string>& names, POINT 
 bool UserEditedText(HWND edit, const std::string& utf8);
 // The user activated a top-level window (clicked it, switched to it).
 bool UserActivated(HWND window);
+
+// Not the user's doing but the screen's: part of a client area (client
+// coordinates) shows again after something covered it -- a dialog or box that
+// closed or moved away. The area is invalidated with erasing, as Windows does,
+// so the program paints it again (white where it has nothing to show). A
+// disabled window is repainted too; only a hidden one is not (false).
+bool ClientAreaExposed(HWND window, const RECT& area);
 
 }  // namespace win16

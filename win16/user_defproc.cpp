@@ -12,6 +12,9 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE: SendMessage(window, WM_CLOSE, 0, 0); return 0;
+                case SC_KEYMENU:
+                    if (!w->IsChild() && w->menu != 0) Present().SelectMenuBar(window);
+                    return 0;
                 case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); return 0;
                 case SC_RESTORE: ShowWindow(window, SW_RESTORE); return 0;
                 default: return 0;
@@ -34,8 +37,19 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
         case WM_SYSKEYDOWN:
-            // Alt+F4 closes the window, as the system menu's Close would.
-            if (wParam == VK_F4) PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            // Alt+F4 closes the top-level window, as its system menu's Close
+            // would, whichever of its controls has the focus (a dialog takes it
+            // as Cancel).
+            if (wParam == VK_F4) {
+                if (Window* top = TopLevelOf(w)) PostMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+        case WM_SYSKEYUP:
+            // F10, or Alt pressed and released by itself (only then is its
+            // release a system key), selects the top-level window's menu bar.
+            if (wParam == VK_F10 || wParam == VK_MENU) {
+                if (Window* top = TopLevelOf(w)) SendMessage(top->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
             return 0;
         case WM_QUERYENDSESSION: return TRUE;
         default: (void)lParam; return 0;

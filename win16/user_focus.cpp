@@ -56,9 +56,15 @@ ModalScope::ModalScope(HWND owner) {
         disabled_ = top->handle;
         EnableWindow(disabled_, FALSE);
     }
+    // The box has the keyboard, also when the focus was in a window the owner
+    // does not contain (a job's progress dialog): Escape must not reach it.
+    SetFocus(0);
+    ++TheDesktop().modalCalls;
+    PaintWhileModal();
 }
 
 ModalScope::~ModalScope() {
+    --TheDesktop().modalCalls;
     if (disabled_ != 0 && IsWindow(disabled_)) EnableWindow(disabled_, TRUE);
     if (focus_ != 0 && IsWindow(focus_)) SetFocus(focus_);
 }

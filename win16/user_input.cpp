@@ -9,9 +9,9 @@ namespace {
 using namespace detail;
 
 // The user can act on a window that is shown and that neither it nor any window
-// it sits in is disabled.
+// it sits in is disabled, unless a message box or the Open dialog is up.
 bool Reachable(HWND window) {
-    if (!IsWindowVisible(window)) return false;
+    if (TheDesktop().modalCalls > 0 || !IsWindowVisible(window)) return false;
     for (Window* w = FindWindowRecord(window); w != nullptr; w = FindWindowRecord(w->parent)) {
         if (!w->Enabled()) return false;
         if (!w->IsChild()) return true;
@@ -43,7 +43,17 @@ bool UserChoseMenuCommand(HWND window, WORD id) {
 bool UserKey(HWND window, WORD virtualKey, bool down, char32_t character, bool alt) {
     HWND target = KeyboardTarget(window);
     if (!Reachable(target)) return false;
-    UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    Desktop& desktop = TheDesktop();
+    bool system = alt || virtualKey == VK_F10;
+    if (virtualKey == VK_MENU) {
+        // Alt released after another key (Alt+F) comes up as a plain key; by
+        // itself it is a system key, and DefWindowProc selects the menu bar.
+        system = down || desktop.menuKeyAlone;
+        desktop.menuKeyAlone = down;
+    } else if (down) {
+        desktop.menuKeyAlone = false;
+    }
+    UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     // Repeat count 1; bit 29 "Alt held"; bits 30-31 for a release.
     DWORD flags = 1u | (alt ? (1u << 29) : 0u) | (down ? 0u : (3u << 30));
     Post(target, message, virtualKey, static_cast<LPARAM>(flags), down ? character : 0);
@@ -144,6 +154,13 @@ bool UserActivated(HWND window) {
     Window* w = FindWindowRecord(window);
     if (w == nullptr || w->IsChild() || !Reachable(window)) return false;
     Activate(window);
+    return true;
+}
+
+bool ClientAreaExposed(HWND window, const RECT& area) {
+    Window* w = FindWindowRecord(window);
+    if (w == nullptr || !w->hasSurface || !IsWindowVisible(window)) return false;
+    InvalidateClient(*w, area, true);
     return true;
 }
 

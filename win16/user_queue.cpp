@@ -186,6 +186,22 @@ LRESULT DispatchMessage(const MSG* message) {
     return result;
 }
 
+namespace win16 {
+
+void PaintWhileModal() {
+    // Each window once a call: one whose procedure leaves it invalid cannot keep
+    // the box from answering.
+    std::vector<HWND> painted;
+    while (HWND window = FindWindowToPaint(0)) {
+        if (std::find(painted.begin(), painted.end(), window) != painted.end()) break;
+        painted.push_back(window);
+        MSG paint{window, WM_PAINT, 0, 0, ++TheDesktop().messageCounter, {}};
+        DispatchMessage(&paint);
+    }
+}
+
+}  // namespace win16
+
 void PostQuitMessage(int exitCode) {
     Desktop& desktop = TheDesktop();
     desktop.quitPosted = true;

@@ -228,6 +228,8 @@ void ResetWindowLayer() {
     desktop.lastKey = MSG{};
     desktop.lastKeyCharacter = 0;
     desktop.nextDefaultPosition = 0;
+    desktop.modalCalls = 0;
+    desktop.menuKeyAlone = false;
     ResetMenus();
     ResetDrops();
     ResetIcons();

@@ -132,6 +132,12 @@ struct Desktop {
     // are the dialog manager's own: the dialog procedure (and observers) hear
     // nothing before WM_INITDIALOG.
     bool makingDialog = false;
+    // Message boxes and Open dialogs (the presentation's modal calls) now up:
+    // meanwhile the keyboard and the mouse are theirs, not the program's windows'.
+    int modalCalls = 0;
+    // Alt went down and no other key since: its release is a system key, which
+    // selects the menu bar.
+    bool menuKeyAlone = false;
 };
 
 Desktop& TheDesktop();
@@ -225,7 +231,9 @@ RECT Union(const RECT& a, const RECT& b);
 RECT Offset(const RECT& r, int dx, int dy);
 
 // Modal presentation calls (message box, Open dialog): the owner's top-level
-// window is disabled for the call's length and the focus comes back after.
+// window is disabled for the call's length, the program's windows give up the
+// keyboard to the box (and take no input at all meanwhile), what needs painting
+// is painted as the box comes up, and the focus comes back after.
 class ModalScope {
 public:
     explicit ModalScope(HWND owner);

@@ -8,10 +8,12 @@ PIXADOR=$(realpath "${1:?the path of build/pixador}")
 PIXADOR_CONVERT=${2:+$(realpath "$2")}
 WORK=$(mktemp -d /tmp/pixador-e2e.XXXXXX)
 XVFB_PID=""
+WM_PID=""
 PIXADOR_PID=""
 
 finish() {
     [ -n "$PIXADOR_PID" ] && kill "$PIXADOR_PID" 2>/dev/null && wait "$PIXADOR_PID" 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -39,16 +41,32 @@ need_tools() {
     done
 }
 
-# Xvfb picks a free display itself and tells its number on a pipe.
+# Xvfb picks a free display itself and tells its number on a pipe. The screen
+# is 1280x1024 unless a size is given.
 start_x_server() {
+    local size=${1:-1280x1024}
     mkfifo "$WORK/displayfd"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local number=""
     read -r -t 20 number <"$WORK/displayfd" || true
     [ -n "$number" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
     export DISPLAY=":$number"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# Openbox on the X server, as a user's desktop has a window manager: it frames,
+# places, stacks and focuses the windows. Waits (at most 20 s) until it manages
+# the screen (it names itself on the root window).
+start_window_manager() {
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    local deadline=$((SECONDS + 20))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        kill -0 "$WM_PID" 2>/dev/null || { cat "$WORK/openbox.log" >&2; fail "openbox did not start"; }
+        [ $SECONDS -lt $deadline ] || fail "openbox did not take the screen"
+        sleep 0.1
+    done
 }
 
 start_pixador() {
@@ -94,9 +112,11 @@ wait_for_count() {
     fail "expected $count window(s) titled \"$title\", found $(count_windows "$title")"
 }
 
-# Without a window manager a top-level window is a child of the root window.
+# Without a window manager a top-level window is a child of the root window;
+# with one, it sits in the manager's frame and has the WM_STATE it keeps.
 is_top_level() {
-    xwininfo -children -id "$1" 2>/dev/null | grep -q "Parent window id: 0x[0-9a-f]* (the root window)"
+    xwininfo -children -id "$1" 2>/dev/null | grep -q "Parent window id: 0x[0-9a-f]* (the root window)" ||
+        xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state"
 }
 
 # The child window of `window` that is exactly WIDTHxHEIGHT: prints its absolute

@@ -1,19 +1,26 @@
 // The program in Qt windows (offscreen): menus, dialogs, keys, scroll bars,
-// message boxes, the Open dialog, drops and help, each driven as a user would.
+// message boxes, the Open dialog, drops and help, each driven as a user would;
+// and what a keyboard user sees: menus from the keyboard, the focus, a disabled
+// window's look, and boxes that let the program paint.
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QExposeEvent>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -101,6 +108,17 @@ private:
         return qobject_cast<win16::qt::ApplicationWindow*>(Shown(MainWindow()));
     }
     bool MainReady() const { return IsActiveQtWindow(ShownMain()); }
+    // The open popup's title, empty when none is open.
+    static QString OpenPopup() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr ? menu->title() : QString();
+    }
+    // The title of the menu bar's selected item, empty when none is.
+    QString SelectedMenu() const {
+        QAction* action = ShownMain()->MenuBar()->activeAction();
+        return action != nullptr ? action->text() : QString();
+    }
+    static QImage Picture(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     void CloseMain() {
         if (QWidget* main = ShownMain()) main->close();
     }
@@ -607,6 +625,273 @@ private slots:
         // The base units of Windows' own system font, so that dialogs keep their size.
         QCOMPARE(units.averageWidth, 8);
         QCOMPARE(units.height, 16);
+    }
+
+    // With a popup open, Left and Right go to the neighbouring popup; none of
+    // the keys reaches the window behind, whose bars stay where they were.
+    void leftAndRightInAnOpenMenuMoveToTheNeighbouringPopup() {
+        MainWindowMessages messages;
+        QStringList popups;
+        int horizontal = -1, vertical = -1;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] {
+                  win16::qt::ApplicationWindow* main = ShownMain();
+                  main->resize(200, main->MenuBar()->height() + 100);
+              })
+            .Step("the bars are shown", [&] { return ShownMain()->ScrollBar(SB_HORZ)->isVisible(); },
+                  [&] {
+                      horizontal = GetScrollPos(MainWindow(), SB_HORZ);
+                      vertical = GetScrollPos(MainWindow(), SB_VERT);
+                      PressKey(Qt::Key_F, Qt::AltModifier);
+                  })
+            .Step("the File menu is open", [] { return OpenPopup() == "&File"; }, [&] {
+                popups << OpenPopup();
+                PressKey(Qt::Key_Right);
+            })
+            .Step("the Size menu is open", [] { return OpenPopup() == "&Size"; }, [&] {
+                popups << OpenPopup();
+                PressKey(Qt::Key_Right);
+            })
+            .Step("the Help menu is open", [] { return OpenPopup() == "&Help"; }, [&] {
+                popups << OpenPopup();
+                PressKey(Qt::Key_Left);
+            })
+            .Step("the Size menu is open again", [] { return OpenPopup() == "&Size"; }, [&] {
+                popups << OpenPopup();
+                PressKey(Qt::Key_Escape);
+            })
+            .Step("the popup is closed", [] { return OpenPopup().isEmpty(); }, [] { PressKey(Qt::Key_Escape); })
+            .Step("the main window has the keyboard again",
+                  [&] { return MainReady() && QApplication::focusWidget() == ShownMain()->Client(); },
+                  [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QCOMPARE(popups, QStringList({"&File", "&Size", "&Help", "&Size"}));
+        QVERIFY(horizontal == 0 && vertical == 0);
+        QVERIFY(messages.Scrolls(WM_HSCROLL).empty());
+        QVERIFY(messages.Scrolls(WM_VSCROLL).empty());
+        QCOMPARE(GetScrollPos(MainWindow(), SB_HORZ), horizontal);
+    }
+
+    void f10AndAltSelectTheMenuBar_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F10") << int(Qt::Key_F10);
+        QTest::newRow("Alt pressed and released") << int(Qt::Key_Alt);
+    }
+
+    // The bar takes the keyboard with File selected (and drawn selected), no
+    // popup open; Right selects Size, Down opens it, Escape twice gives the
+    // keyboard back to the window. No key reaches the window meanwhile.
+    void f10AndAltSelectTheMenuBar() {
+        QFETCH(int, key);
+        MainWindowMessages messages;
+        QImage plain, selected;
+        QRect fileItem;
+        QString first, second, opened;
+        bool popupAtFirst = true;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] {
+                  QMenuBar* bar = ShownMain()->MenuBar();
+                  plain = Picture(bar);
+                  fileItem = bar->actionGeometry(bar->actions().first());
+                  PressKey(Qt::Key(key), key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier);
+              })
+            .Step("the menu bar has the keyboard", [&] { return ShownMain()->MenuBar()->hasFocus(); }, [&] {
+                first = SelectedMenu();
+                popupAtFirst = !OpenPopup().isEmpty();
+                selected = Picture(ShownMain()->MenuBar());
+                PressKey(Qt::Key_Right);
+            })
+            .Step("Size is selected", [&] { return SelectedMenu() == "&Size"; }, [&] {
+                second = SelectedMenu();
+                PressKey(Qt::Key_Down);
+            })
+            .Step("the Size menu is open", [] { return !OpenPopup().isEmpty(); }, [&] {
+                opened = OpenPopup();
+                PressKey(Qt::Key_Escape);
+            })
+            .Step("the popup is closed", [] { return OpenPopup().isEmpty(); }, [] { PressKey(Qt::Key_Escape); })
+            .Step("the main window has the keyboard again",
+                  [&] { return MainReady() && QApplication::focusWidget() == ShownMain()->Client(); },
+                  [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QCOMPARE(first, QStringLiteral("&File"));
+        QVERIFY(!popupAtFirst);
+        QCOMPARE(second, QStringLiteral("&Size"));
+        QCOMPARE(opened, QStringLiteral("&Size"));
+        // The selection shows, on the File item only.
+        QCOMPARE(selected.size(), plain.size());
+        QVERIFY(selected.copy(fileItem) != plain.copy(fileItem));
+        QRect rest(fileItem.right() + 1, 0, plain.width() - fileItem.right() - 1, plain.height());
+        QVERIFY(selected.copy(rest) == plain.copy(rest));
+        QVERIFY(messages.Scrolls(WM_HSCROLL).empty() && messages.Scrolls(WM_VSCROLL).empty());
+    }
+
+    // Tab and the arrow keys move the focus in the Convert dialog: the button
+    // or radio button that has it is drawn with the style's focus frame, and a
+    // radio button reached by an arrow is the mode chosen, as after a click.
+    void theFocusShowsOnButtonsAndArrowsChooseTheMode() {
+        HWND dialog = 0;
+        QWidget* browse = nullptr;
+        QImage browseFocused, browsePlain, sc7Focused, sc7Plain;
+        QStyle::State browseState{}, sc7intState{};
+        int modeAfterArrow = -1;
+        bool secondFieldEnabled = false;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); },
+                    [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+            .Step("the File menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
+                  [] { PressKey(Qt::Key_C); })
+            .Step("the Convert dialog has the keyboard in its first edit",
+                  [&] {
+                      dialog = DialogCaptioned("Pixador");
+                      return dialog != 0 && IsActiveQtWindow(Shown(dialog)) &&
+                             QApplication::focusWidget() == Shown(GetDlgItem(dialog, 101));
+                  },
+                  [&] {
+                      browse = Shown(GetDlgItem(dialog, 104));
+                      browsePlain = Picture(browse);
+                      PressKey(Qt::Key_Tab);
+                      PressKey(Qt::Key_Tab);
+                  })
+            .Step("Browse 1 has the focus", [&] { return GetFocus() == GetDlgItem(dialog, 104) && browse->hasFocus(); },
+                  [&] {
+                      QStyleOption option;
+                      option.initFrom(browse);
+                      browseState = option.state;
+                      browseFocused = Picture(browse);
+                      sc7Plain = Picture(Shown(GetDlgItem(dialog, 107)));
+                      PressKey(Qt::Key_7, Qt::AltModifier);
+                  })
+            .Step("SC7 has the focus", [&] { return GetFocus() == GetDlgItem(dialog, 107) && Shown(GetFocus())->hasFocus(); },
+                  [&] {
+                      sc7Focused = Picture(Shown(GetDlgItem(dialog, 107)));
+                      PressKey(Qt::Key_Down);
+                  })
+            .Step("SC7INT has the focus", [&] { return GetFocus() == GetDlgItem(dialog, 108) && Shown(GetFocus())->hasFocus(); },
+                  [&] {
+                      QStyleOption option;
+                      option.initFrom(Shown(GetDlgItem(dialog, 108)));
+                      sc7intState = option.state;
+                      modeAfterArrow = appState.screenMode;
+                      secondFieldEnabled = Shown(GetDlgItem(dialog, 102))->isEnabled();
+                      PressKey(Qt::Key_Escape);
+                  })
+            .Step("the dialog is gone", [&] { return !IsWindow(dialog) && MainReady(); }, [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QVERIFY(browseState & QStyle::State_HasFocus);
+        QVERIFY(browseState & QStyle::State_KeyboardFocusChange);
+        QVERIFY(browseFocused != browsePlain);
+        QVERIFY(sc7Focused != sc7Plain);
+        QVERIFY(sc7intState & QStyle::State_HasFocus);
+        QVERIFY(sc7intState & QStyle::State_KeyboardFocusChange);
+        QCOMPARE(modeAfterArrow, 1);  // SC7INT
+        QVERIFY(secondFieldEnabled);
+    }
+
+    // While the About box is up the main window refuses input but looks as it
+    // did: menu bar, client area and bars, pixel for pixel.
+    void aDisabledWindowKeepsItsLook() {
+        QImage before, during;
+        bool disabledMeanwhile = false;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] {
+                  win16::qt::ApplicationWindow* main = ShownMain();
+                  main->resize(200, main->MenuBar()->height() + 100);
+              })
+            .Step("the bars are shown", [&] { return ShownMain()->ScrollBar(SB_HORZ)->isVisible(); },
+                  [&] {
+                      before = Picture(ShownMain());
+                      PressKey(Qt::Key_H, Qt::AltModifier);
+                  })
+            .Step("the Help menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
+                  [] { PressKey(Qt::Key_A); })
+            .Step("the About box has the keyboard",
+                  [&] { HWND about = DialogCaptioned("PIXADOR");
+                        return about != 0 && IsActiveQtWindow(Shown(about)); },
+                  [&] {
+                      disabledMeanwhile = !ShownMain()->isEnabled() && !ShownMain()->MenuBar()->isEnabled();
+                      during = Picture(ShownMain());
+                      PressKey(Qt::Key_Escape);
+                  })
+            .Step("the About box is gone", [&] { return MainReady() && ShownMain()->isEnabled(); }, [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QVERIFY(disabledMeanwhile);
+        QCOMPARE(during.size(), before.size());
+        QVERIFY(during == before);
+    }
+
+    // A failed View: its box comes up in the middle of the screen, and the
+    // program paints what the screen shows again (an expose) while the box
+    // waits and after it -- white, since the picture is gone.
+    void aBoxLetsTheProgramPaintAndAnExposedAreaIsPaintedAgain() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString picture = folder.filePath(QStringLiteral("FIRST.SC8"));
+        QString missing = folder.filePath(QStringLiteral("MISSING.SC8"));
+        WriteScreen8(picture);
+        auto drop = [this](const QString& name) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(name)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(ShownMain()->Client(), &enter);
+            QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(ShownMain()->Client(), &event);
+        };
+        auto expose = [this](const QRect& area) {
+            QExposeEvent event{QRegion(area)};
+            QApplication::sendEvent(ShownMain()->Client()->windowHandle(), &event);
+        };
+        auto pixel = [](int x, int y) { return win16::GetClientSurface(MainWindow())->At(x, y); };
+        QMessageBox* box = nullptr;
+        QRect boxPlace, screen;
+        DWORD duringBox = 0, outsideDuringBox = 0, afterBox = 0, outsideAfterBox = 0;
+        DWORD picturePixel = 0, pictureOutside = 0;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] { drop(picture); })
+            .Step("the picture is shown", [&] { return appState.imageReady && MainReady(); }, [&] {
+                picturePixel = pixel(100, 100);
+                pictureOutside = pixel(150, 150);
+                drop(missing);
+            })
+            .Step("the box is up",
+                  [&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr &&
+                               box->isVisible(); },
+                  [&] {
+                      boxPlace = box->frameGeometry();
+                      screen = box->screen()->availableGeometry();
+                      expose(QRect(90, 90, 20, 20));
+                  })
+            .Step("the exposed part is painted while the box waits", [&] { return pixel(100, 100) != picturePixel; },
+                  [&] {
+                      duringBox = pixel(100, 100);
+                      outsideDuringBox = pixel(150, 150);
+                      PressKey(Qt::Key_Return);
+                  })
+            .Step("the box is gone", [&] { return QApplication::activeModalWidget() == nullptr && MainReady(); },
+                  [&] { expose(QRect(140, 140, 20, 20)); })
+            .Step("the exposed part is painted", [&] { return pixel(150, 150) != picturePixel; }, [&] {
+                afterBox = pixel(150, 150);
+                outsideAfterBox = pixel(200, 30);
+                CloseMain();
+            });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        // In the middle of the screen, not placed over the main window by Qt.
+        QCOMPARE(boxPlace.x(), screen.x() + (screen.width() - boxPlace.width()) / 2);
+        QCOMPARE(boxPlace.y(), screen.y() + (screen.height() - boxPlace.height()) / 2);
+        QCOMPARE(duringBox, DWORD(0xFFFFFF));
+        QCOMPARE(outsideDuringBox, pictureOutside);  // not exposed: the first picture still
+        QCOMPARE(afterBox, DWORD(0xFFFFFF));
+        QVERIFY(outsideAfterBox != DWORD(0xFFFFFF));  // SCREEN 8 colours are never pure white
     }
 
     void helpOpensTheDocumentAndHelpQuitClosesIt() {

@@ -14,6 +14,38 @@ std::string Number(long value) { return std::to_string(value); }
 
 HWND ControlOfActive(int id) { return GetDlgItem(GetActiveWindow(), id); }
 
+// A box's buttons in their order, and the letter that marks each (0: none).
+struct BoxButton {
+    int answer;
+    WORD mnemonic;
+};
+
+std::vector<BoxButton> ButtonsOf(UINT type) {
+    switch (type) {
+        case MB_OK: return {{IDOK, 0}};
+        case MB_OKCANCEL: return {{IDOK, 0}, {IDCANCEL, 0}};
+        case MB_ABORTRETRYIGNORE: return {{IDABORT, 'A'}, {IDRETRY, 'R'}, {IDIGNORE, 'I'}};
+        case MB_YESNOCANCEL: return {{IDYES, 'Y'}, {IDNO, 'N'}, {IDCANCEL, 0}};
+        case MB_YESNO: return {{IDYES, 'Y'}, {IDNO, 'N'}};
+        case MB_RETRYCANCEL: return {{IDRETRY, 'R'}, {IDCANCEL, 0}};
+        default: return {};
+    }
+}
+
+// What a key does in a box of `style`: the answer it gives, or 0 for none.
+int AnswerOfKey(UINT style, WORD key) {
+    UINT type = style & MB_TYPEMASK;
+    std::vector<BoxButton> buttons = ButtonsOf(type);
+    if (buttons.empty()) return 0;
+    size_t defaultIndex = (style & MB_DEFMASK) / MB_DEFBUTTON2;
+    if (key == VK_RETURN || key == VK_SPACE) return buttons[defaultIndex < buttons.size() ? defaultIndex : 0].answer;
+    for (const BoxButton& button : buttons) {
+        if (key == VK_ESCAPE && button.answer == IDCANCEL) return IDCANCEL;
+        if (button.mnemonic != 0 && key == button.mnemonic) return button.answer;
+    }
+    return key == VK_ESCAPE && type == MB_OK ? IDOK : 0;
+}
+
 }  // namespace
 
 ScriptedDesktop::ScriptedDesktop() {
@@ -94,6 +126,12 @@ ScriptedDesktop& ScriptedDesktop::AnswerMessageBox(int answer) {
     return Add(std::move(step));
 }
 
+ScriptedDesktop& ScriptedDesktop::AnswerMessageBoxByKey(WORD key) {
+    Step step = AnswerStep(Kind::kMessageBoxAnswer, "press key " + Number(key) + " in a message box");
+    step.key = key;
+    return Add(std::move(step));
+}
+
 ScriptedDesktop& ScriptedDesktop::ChooseFile(const std::string& name, int filterIndex) {
     Step step = AnswerStep(Kind::kOpenDialogAnswer, "choose " + Quote(name) + " in an Open dialog");
     step.openAnswer = OpenDialogAnswer{true, name, filterIndex};
@@ -134,6 +172,12 @@ ScriptedDesktop& ScriptedDesktop::Close() {
     return Add(InputStep("close the active window", [] { return UserClosedWindow(GetActiveWindow()); }));
 }
 
+ScriptedDesktop& ScriptedDesktop::Uncover(RECT area) {
+    return Add(InputStep("uncover " + Number(area.left) + "," + Number(area.top) + "-" + Number(area.right) + "," +
+                             Number(area.bottom) + " of the main window",
+                         [area] { return ClientAreaExposed(MainWindow(), area); }));
+}
+
 ScriptedDesktop& ScriptedDesktop::Do(const std::string& what, std::function<void()> step) {
     return Add(InputStep(what, [step] {
                         step();
@@ -146,6 +190,11 @@ ScriptedDesktop& ScriptedDesktop::DuringPoll(int skipPolls) {
         script_.back().atPoll = true;
         script_.back().skipPolls = skipPolls;
     }
+    return *this;
+}
+
+ScriptedDesktop& ScriptedDesktop::WhileMessageBoxUp() {
+    if (!script_.empty()) script_.back().atMessageBox = true;
     return *this;
 }
 
@@ -195,6 +244,27 @@ int ScriptedDesktop::ShowMessageBox(const MessageBoxRequest& request) {
     MessageBoxRecord record{request, 0};
     UINT type = request.style & MB_TYPEMASK;
     int fallback = type == MB_YESNO ? IDNO : (type == MB_OK ? IDOK : IDCANCEL);
+    // The box's wait: the program's windows are painted, the steps meant for
+    // this moment are done, and keys that answer nothing leave the box up.
+    for (;;) {
+        PaintWhileModal();
+        if (script_.empty()) break;
+        Step& next = script_.front();
+        if (next.kind == Kind::kInput && next.atMessageBox) {
+            Step step = std::move(next);
+            script_.pop_front();
+            Perform(std::move(step));
+        } else if (next.kind == Kind::kMessageBoxAnswer && next.key != 0) {
+            int answer = AnswerOfKey(request.style, next.key);
+            script_.pop_front();
+            if (answer == 0) continue;
+            record.answer = answer;
+            messageBoxes_.push_back(record);
+            return answer;
+        } else {
+            break;
+        }
+    }
     if (script_.empty() || script_.front().kind != Kind::kMessageBoxAnswer) {
         std::string next = script_.empty() ? "nothing" : "to " + script_.front().what;
         Fail("message box " + Quote(request.text) + " (caption " + Quote(request.caption) +
@@ -236,6 +306,8 @@ OpenDialogAnswer ScriptedDesktop::RunOpenDialog(const OpenDialogRequest& request
 }
 
 void ScriptedDesktop::Beep(UINT type) { beeps_.push_back(type); }
+
+void ScriptedDesktop::SelectMenuBar(HWND window) { menuBarSelections_.push_back(window); }
 
 bool ScriptedDesktop::ShowHelp(const HelpRequest& request) {
     helpRequests_.push_back(request);

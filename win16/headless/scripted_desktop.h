@@ -68,6 +68,11 @@ public:
     ScriptedDesktop& PressKey(WORD virtualKey, KeyModifiers modifiers = {});
     ScriptedDesktop& Click(int id);  // control `id` of the active dialog
     ScriptedDesktop& AnswerMessageBox(int answer);
+    // A key pressed in the message box that is up, as its keyboard takes it:
+    // Enter and Space press the default button, Escape answers Cancel (OK in a
+    // box of OK alone, nothing in a Yes/No box), Y, N, A, R, I the button they
+    // mark. A key that does nothing leaves the box up for the next step.
+    ScriptedDesktop& AnswerMessageBoxByKey(WORD virtualKey);
     // filterIndex 0 keeps the program's filter.
     ScriptedDesktop& ChooseFile(const std::string& name, int filterIndex = 0);
     ScriptedDesktop& CancelOpenDialog();
@@ -77,12 +82,19 @@ public:
     ScriptedDesktop& Minimize();
     ScriptedDesktop& Restore();
     ScriptedDesktop& Close();  // the active window's close box
+    // The screen shows `area` of the main window's client area again (a window
+    // that covered it went away).
+    ScriptedDesktop& Uncover(RECT area);
     // A step of the test's own (look at the screen mid-way, say); `what` names it
     // in failure reports.
     ScriptedDesktop& Do(const std::string& what, std::function<void()> step);
     // The previous step happens at the next poll (PeekMessage) rather than at the
     // next wait, after `skipPolls` polls have passed: input during a long job.
     ScriptedDesktop& DuringPoll(int skipPolls = 0);
+    // The previous step happens while the next message box is up, before it is
+    // answered (the box waits for the user and meanwhile paints the program's
+    // windows: see PaintWhileModal).
+    ScriptedDesktop& WhileMessageBoxUp();
 
     bool ScriptFinished() const { return script_.empty(); }
     size_t StepsLeft() const { return script_.size(); }
@@ -92,6 +104,8 @@ public:
     const std::vector<OpenDialogRecord>& OpenDialogs() const { return openDialogs_; }
     const std::vector<UINT>& Beeps() const { return beeps_; }
     const std::vector<HelpRequest>& HelpRequests() const { return helpRequests_; }
+    // The windows whose menu bar was selected from the keyboard (F10, Alt).
+    const std::vector<HWND>& MenuBarSelections() const { return menuBarSelections_; }
     int Waits() const { return waits_; }
     int Polls() const { return polls_; }
     // Surface changes reported for `window` since the last ClearSurfaceChanges.
@@ -122,6 +136,7 @@ public:
     bool ShowHelp(const HelpRequest& request) override;
     void WaitForInput() override;
     void PollInput() override;
+    void SelectMenuBar(HWND window) override;
     DialogFontMetrics MeasureDialogFont(const std::string& faceName, int pointSize) override;
 
 private:
@@ -131,9 +146,11 @@ private:
         std::string what;             // for failure reports
         std::function<bool()> act;    // kInput: false when the desktop refused it
         int answer = 0;               // kMessageBoxAnswer
+        WORD key = 0;                 // kMessageBoxAnswer by a key instead
         OpenDialogAnswer openAnswer;  // kOpenDialogAnswer
         bool atPoll = false;
         int skipPolls = 0;
+        bool atMessageBox = false;    // kInput done while a box is up
     };
 
     static Step InputStep(std::string what, std::function<bool()> act);
@@ -149,6 +166,7 @@ private:
     std::vector<OpenDialogRecord> openDialogs_;
     std::vector<UINT> beeps_;
     std::vector<HelpRequest> helpRequests_;
+    std::vector<HWND> menuBarSelections_;
     std::vector<std::pair<HWND, RECT>> surfaceChanges_;
     int waits_ = 0;
     int polls_ = 0;

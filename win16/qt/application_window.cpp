@@ -3,6 +3,8 @@
 // SM_CXVSCROLL, so the user's and the layer's outer sizes agree).
 #include "win16/qt/application_window.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "win16/qt/handed_input.h"
@@ -23,8 +25,22 @@ ApplicationWindow::ApplicationWindow(HWND handle)
       client_(new ClientArea(handle, this)),
       bars_{new WindowScrollBar(handle, SB_HORZ, this), new WindowScrollBar(handle, SB_VERT, this)} {
     menuBar_->hide();
+    ShowKeyboardSelection(menuBar_);
     bars_[SB_HORZ]->setFixedHeight(GetSystemMetrics(SM_CYHSCROLL));
     bars_[SB_VERT]->setFixedWidth(GetSystemMetrics(SM_CXVSCROLL));
+}
+
+void ApplicationWindow::SelectMenuBar() {
+    if (menuBar_->isHidden() || menuBar_->actions().isEmpty()) return;
+    // QMenuBar enters that state of its own when Alt is pressed and released by
+    // itself in its window (it watches the shortcut override and the key press,
+    // then the release): F10 plays it the same keys.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(this, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(this, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(this, &release);
 }
 
 int ApplicationWindow::MenuHeight(int width) const {

@@ -21,6 +21,8 @@ public:
     QMenuBar* MenuBar() const { return menuBar_; }
     WindowScrollBar* ScrollBar(int bar) const { return bars_[bar]; }
     void SurfaceChanged(const RECT& area) override { client_->SurfaceChanged(area); }
+    // The menu bar takes the keyboard with its first menu selected, not opened.
+    void SelectMenuBar();
 
 protected:
     void ApplySize(const WindowView& view) override;

@@ -2,9 +2,11 @@
 #include "win16/qt/client_area.h"
 
 #include <QDropEvent>
+#include <QExposeEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+#include <QWindow>
 
 #include "win16/qt/handed_input.h"
 #include "win16/qt/pictures.h"
@@ -44,6 +46,30 @@ void ClientArea::SurfaceChanged(const RECT& area) {
     } else {
         update(changed);
     }
+}
+
+bool ClientArea::event(QEvent* event) {
+    // The window-system window comes and goes with the real window; its expose
+    // events are its own, not the widget's.
+    if (event->type() == QEvent::WinIdChange && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Expose || watched != windowHandle()) return false;
+    // Qt would show the part again from its own copy of the pixels, the old
+    // picture where the program has none now (a failed View): on Windows the
+    // program paints it again, and so it does here.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+    QT_WARNING_POP
+    bool handedIn = false;
+    for (const QRect& r : exposed) {
+        handedIn = ClientAreaExposed(window_, RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}) || handedIn;
+    }
+    if (handedIn) NoteInputHandedIn();
+    return false;
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {

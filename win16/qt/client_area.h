@@ -1,5 +1,6 @@
 // The client area of an application window: the layer's surface painted one to
-// one, the keyboard focus of the window, and where files are dropped.
+// one, the keyboard focus of the window, where files are dropped, and what the
+// screen shows again after a window over it went away.
 #pragma once
 
 #include <QImage>
@@ -18,6 +19,8 @@ public:
     const QImage& Picture() const { return picture_; }
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

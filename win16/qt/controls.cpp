@@ -15,6 +15,7 @@
 #include <QRadioButton>
 
 #include "win16/dialog.h"
+#include "win16/qt/disabled_look.h"
 #include "win16/qt/handed_input.h"
 #include "win16/qt/pictures.h"
 
@@ -263,10 +264,19 @@ void UpdateControl(QWidget* control, const WindowView& view, unsigned what, QPoi
             }
         }
     }
-    if (what & kChangedEnabled) control->setEnabled(view.enabled);
+    if (what & kChangedEnabled) ShowControlEnabled(control, view.enabled);
     if (what & kChangedShown) control->setVisible(view.visible);
     if (what & kChangedSelection) UpdateSelection(control, view);
-    if ((what & kChangedFocus) && view.focused) control->setFocus(Qt::OtherFocusReason);
+    if ((what & kChangedFocus) && view.focused) {
+        if (qobject_cast<QAbstractButton*>(control) != nullptr) {
+            // Windows always shows which button has the focus; Qt's style draws
+            // its focus frame only for a focus that came from the keyboard.
+            control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            control->setFocus(Qt::TabFocusReason);
+        } else {
+            control->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 }  // namespace win16::qt

@@ -1,12 +1,33 @@
 // Popups, items, separators, grey and checked items of a menu template.
 #include "win16/qt/menu_bar.h"
 
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
 #include "win16/qt/handed_input.h"
 #include "win16/user_constants.h"
 
 namespace win16::qt {
 
 namespace {
+
+// The application's style, but a selected item of a bar that has the keyboard
+// is drawn as an open one (selected and sunken).
+class KeyboardSelectionStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) &&
+            !(item->state & State_Sunken) && widget != nullptr && widget->hasFocus()) {
+            QStyleOptionMenuItem selected(*item);
+            selected.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &selected, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 bool Enabled(const MenuItemTemplate& item) { return (item.flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 
@@ -63,6 +84,12 @@ void FillMenuBar(QMenuBar* bar, const MenuTemplate& menu, HWND window) {
             });
         }
     }
+}
+
+void ShowKeyboardSelection(QMenuBar* bar) {
+    auto* style = new KeyboardSelectionStyle;
+    style->setParent(bar);  // a widget does not own its style
+    bar->setStyle(style);
 }
 
 std::string MenuSignature(const MenuTemplate& menu) {

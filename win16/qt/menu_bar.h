@@ -13,5 +13,9 @@ namespace win16::qt {
 void FillMenuBar(QMenuBar* bar, const MenuTemplate& menu, HWND window);
 // A description of the menu's texts and states, to tell whether it changed.
 std::string MenuSignature(const MenuTemplate& menu);
+// The item the keyboard selected (F10, Alt, Left and Right) is drawn as Windows
+// draws it, highlighted as an open one is; Qt's style leaves it plain until its
+// popup opens, so that a user could not see that the bar has the keyboard.
+void ShowKeyboardSelection(QMenuBar* bar);
 
 }  // namespace win16::qt

@@ -1,14 +1,17 @@
 // Windows answers Escape only in a box that has a Cancel button (or only OK);
 // a Yes/No box, or Abort/Retry/Ignore, ignores it and cannot be closed. Qt
-// would take Escape as No, so such a box turns both away itself.
+// would take Escape as No, so such a box turns both away itself. A box opens in
+// the middle of the screen, over the program's windows, with the keyboard.
 #include "win16/qt/message_box.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 
+#include "win16/qt/modal_loop.h"
 #include "win16/user.h"
 
 namespace win16::qt {
@@ -20,9 +23,18 @@ public:
     WindowsMessageBox(bool escapeAnswers, QWidget* owner) : QMessageBox(owner), escapeAnswers_(escapeAnswers) {}
 
 protected:
-    // A box the user must answer takes the keyboard at once.
+    // A box the user must answer is where the user looks, and takes the
+    // keyboard at once. Its size is known once QMessageBox has laid it out,
+    // before the window system shows it.
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
+        QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+        if (screen != nullptr && !event->spontaneous()) {
+            QRect area = screen->availableGeometry();
+            QSize outer = frameGeometry().size();  // as far as the frame is known yet
+            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+        }
+        raise();
         activateWindow();
     }
     void keyPressEvent(QKeyEvent* event) override {
@@ -78,7 +90,6 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* owner) {
     box.setText(QString::fromStdString(request.text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(IconOf(request.style));
-    box.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     QMessageBox::StandardButtons buttons;
     for (const Answer& answer : answers) buttons |= answer.button;
     box.setStandardButtons(buttons);
@@ -87,7 +98,7 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* owner) {
     if (defaultIndex >= answers.size()) defaultIndex = 0;
     box.setDefaultButton(answers[defaultIndex].button);
     if (QAbstractButton* first = box.button(answers[defaultIndex].button)) first->setFocus();
-    box.exec();
+    RunModal(box);
     QAbstractButton* clicked = box.clickedButton();
     for (const Answer& answer : answers) {
         if (clicked != nullptr && clicked == box.button(answer.button)) return answer.id;

@@ -1,5 +1,6 @@
 // MessageBox as a modal QMessageBox: its buttons, icon, default and Escape as
-// Windows has them, the buttons' texts in the desktop's language.
+// Windows has them, the buttons' texts in the desktop's language, in the middle
+// of the screen.
 #pragma once
 
 #include <QWidget>

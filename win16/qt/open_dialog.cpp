@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "win16/commdlg.h"
+#include "win16/qt/modal_loop.h"
 
 namespace win16::qt {
 
@@ -62,7 +63,7 @@ OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request, QWidget* owner)
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
     OpenDialogAnswer answer;
     answer.filterIndex = request.filterIndex;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.chosen = true;
     answer.name = dialog.selectedFiles().first().toStdString();
     // With the details hidden, Qt may name the filter by its description alone.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "win16/qt/application_window.h"
 #include "win16/qt/controls.h"
@@ -36,6 +38,14 @@ bool IsDialogKey(const QKeyEvent& event) {
 bool IsKindOf(const QWidget* widget, WindowKind kind) {
     QVariant value = widget->property("win16_kind");
     return value.isValid() && value.toInt() == static_cast<int>(kind);
+}
+
+// An open menu, or a menu bar that has the keyboard (after F10 or Alt), keeps
+// the keys pressed meanwhile: Left and Right go to the neighbouring popup, and
+// nothing reaches the window behind it.
+bool MenuHasKeyboard(const QWidget* target) {
+    return QApplication::activePopupWidget() != nullptr || qobject_cast<const QMenuBar*>(target) != nullptr ||
+           qobject_cast<const QMenu*>(target) != nullptr;
 }
 
 }  // namespace
@@ -130,28 +140,37 @@ void QtPresentation::SurfaceChanged(HWND window, const RECT& area) {
     if (TopLevelWindow* topLevel = TopLevelOf(window)) topLevel->SurfaceChanged(area);
 }
 
-namespace {
-
-// When a modal box of Qt's own closes, the window it was over gets the keyboard
-// back, as on Windows (without a window manager nobody else would give it).
-void ActivateAgain(QWidget* owner) {
-    if (owner != nullptr && owner->isVisible()) owner->activateWindow();
+// When a modal box of Qt's own closes, the window that was active gets the
+// keyboard back, as on Windows (without a window manager nobody else would give
+// it): the box's owner, or the progress dialog of the job that showed it.
+void QtPresentation::ActivateLayersActiveWindow() {
+    for (HWND each : TopLevelWindows()) {
+        WindowView view;
+        if (GetWindowView(each, &view) && view.active) {
+            TopLevelWindow* topLevel = TopLevelOf(each);
+            if (topLevel != nullptr && topLevel->isVisible()) {
+                topLevel->raise();
+                topLevel->activateWindow();
+            }
+            return;
+        }
+    }
 }
 
-}  // namespace
-
 int QtPresentation::ShowMessageBox(const MessageBoxRequest& request) {
-    QPointer<QWidget> owner = OwnerWidget(request.owner);
-    int answer = RunMessageBox(request, owner);
-    ActivateAgain(owner);
+    int answer = RunMessageBox(request, OwnerWidget(request.owner));
+    ActivateLayersActiveWindow();
     return answer;
 }
 
 OpenDialogAnswer QtPresentation::RunOpenDialog(const OpenDialogRequest& request) {
-    QPointer<QWidget> owner = OwnerWidget(request.owner);
-    OpenDialogAnswer answer = qt::RunOpenDialog(request, owner);
-    ActivateAgain(owner);
+    OpenDialogAnswer answer = qt::RunOpenDialog(request, OwnerWidget(request.owner));
+    ActivateLayersActiveWindow();
     return answer;
+}
+
+void QtPresentation::SelectMenuBar(HWND window) {
+    if (auto* application = qobject_cast<ApplicationWindow*>(TopLevelOf(window))) application->SelectMenuBar();
 }
 
 void QtPresentation::Beep(UINT) { QApplication::beep(); }
@@ -215,6 +234,7 @@ bool QtPresentation::OnKey(QWidget* target, QKeyEvent* event) {
     // Alt alone belongs to Qt's menu bar.
     if (virtualKey == VK_MENU) return false;
     if (press) {
+        if (MenuHasKeyboard(target)) return false;
         char32_t character = CharacterOf(*event);
         if (virtualKey == 0 && character == 0) return false;
         if (IsKindOf(target, WindowKind::kEdit) && !IsDialogKey(*event)) return false;
@@ -241,16 +261,7 @@ void QtPresentation::OnActivated(QWidget* window) {
     if (taken || QApplication::activeModalWidget() != nullptr) return;
     // A window the user cannot reach (its modal dialog is up): the layer's
     // active window comes back to the front, as Windows brings the dialog.
-    for (HWND each : TopLevelWindows()) {
-        WindowView other;
-        if (GetWindowView(each, &other) && other.active) {
-            if (TopLevelWindow* topLevel = TopLevelOf(each)) {
-                topLevel->raise();
-                topLevel->activateWindow();
-            }
-            return;
-        }
-    }
+    ActivateLayersActiveWindow();
 }
 
 bool QtPresentation::eventFilter(QObject* watched, QEvent* event) {

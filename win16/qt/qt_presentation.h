@@ -33,6 +33,7 @@ public:
     bool ShowHelp(const HelpRequest& request) override;
     void WaitForInput() override;
     void PollInput() override;
+    void SelectMenuBar(HWND window) override;
     DialogFontMetrics MeasureDialogFont(const std::string& faceName, int pointSize) override;
 
     // The real widget of a layer window (a top-level window or a control);
@@ -58,6 +59,8 @@ private:
     bool OnKey(QWidget* target, QKeyEvent* event);
     void SyncModifiers(Qt::KeyboardModifiers modifiers);
     void OnActivated(QWidget* window);
+    // Brings the layer's active window to the front with the keyboard.
+    void ActivateLayersActiveWindow();
 
     std::map<HWND, Shown> shown_;
     HelpViewer help_;

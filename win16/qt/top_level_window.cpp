@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QWindow>
 
+#include "win16/qt/disabled_look.h"
 #include "win16/qt/handed_input.h"
 #include "win16/qt/pictures.h"
 
@@ -12,6 +13,7 @@ namespace win16::qt {
 
 TopLevelWindow::TopLevelWindow(HWND handle, Qt::WindowFlags flags) : QWidget(nullptr, flags), handle_(handle) {
     setProperty("win16_hwnd", static_cast<int>(handle));
+    KeepLookWhenDisabled(this);
 }
 
 void TopLevelWindow::SetOwner(QWidget* owner) {

@@ -1,7 +1,11 @@
 // The conversions of one command line, one screen (or interlaced pair) at a time.
 #include "cli/batch.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -43,6 +47,19 @@ ConvertRequest RequestFor(const CliOptions& options, ScreenMode mode, const char
     return request;
 }
 
+// -d DIR: a folder that is not there yet is made, one level as mkdir makes it.
+int MakeDirectoryIfMissing(const char* directory, FILE* messages) {
+    struct stat info;
+    if (stat(directory, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return 1;
+        TellAboutFile(messages, directory, "is not a directory");
+        return 0;
+    }
+    if (mkdir(directory, 0777) == 0) return 1;
+    TellAboutFile(messages, directory, "cannot create the directory: %s", std::strerror(errno));
+    return 0;
+}
+
 }  // namespace
 
 int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen) {
@@ -58,6 +75,7 @@ int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, 
 }
 
 int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
+    if (options.directory != nullptr && !MakeDirectoryIfMissing(options.directory, messages)) return EXIT_SOME_FAILED;
     // An interlaced pair is one conversion of both screens into -o.
     size_t conversions = options.mode == SC7INT ? 1 : options.screens.size();
     int failures = 0;

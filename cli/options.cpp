@@ -28,6 +28,7 @@ const char kHelpText[] =
     "  -f, --force           convert short saves anyway: missing bytes read as 0 (black)\n"
     "  -y, --overwrite       replace an existing BITMAP (else it is refused, untouched)\n"
     "  -q, --quiet           no progress bar (it is shown on stderr only on a terminal)\n"
+    "  -V, --version         the program's version\n"
     "  -h, --help            this text\n"
     "\n"
     "A bitmap is written to a temporary file beside it and put in place only when it\n"
@@ -69,6 +70,7 @@ bool* FlagTarget(char letter, CliOptions* options) {
         case 'y': return &options->overwrite;
         case 'q': return &options->quiet;
         case 'h': return &options->help;
+        case 'V': return &options->version;
     }
     return nullptr;
 }
@@ -79,7 +81,8 @@ char LetterOfLongOption(const std::string& name) {
         const char* name;
         char letter;
     } kLong[] = {{"output", 'o'}, {"directory", 'd'}, {"palette", 'p'}, {"mode", 'm'},
-                 {"force", 'f'},  {"overwrite", 'y'}, {"quiet", 'q'},   {"help", 'h'}};
+                 {"force", 'f'},  {"overwrite", 'y'}, {"quiet", 'q'},   {"help", 'h'},
+                 {"version", 'V'}};
     for (const auto& option : kLong) {
         if (name == option.name) return option.letter;
     }
@@ -182,6 +185,6 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
             return Fail(problem, std::string("unknown mode \"") + modeText + "\": use sc7, sc7int, sc8 or sc12");
         }
     }
-    if (options->help) return 1;
+    if (options->help || options->version) return 1;
     return CheckCombination(*options, problem);
 }

@@ -17,16 +17,15 @@
 
 namespace {
 
-ConvertResult ConvertOne(const ConvertRequest& request, FILE* terminal, FILE* messages) {
-    ProgressBar bar;
-    BeginProgressBar(&bar, terminal, request.screen1);
-    ProgressSink progress = ProgressBarSink(&bar);
+ConvertResult ConvertOne(const ConvertRequest& request, ProgressBar* bar, FILE* terminal, FILE* messages) {
+    ProgressSink progress = ProgressBarSink(bar);
     // While a bar is drawn the messages wait, so that they do not land on its line.
     char* held = nullptr;
     size_t heldBytes = 0;
     FILE* holding = terminal != nullptr ? open_memstream(&held, &heldBytes) : nullptr;
     ConvertResult result = ConvertScreenToBitmap(request, &progress, holding != nullptr ? holding : messages);
-    EndProgressBar(&bar);
+    if (result == CONVERT_DONE) FinishProgressBar(bar);
+    EndProgressBar(bar);
     if (holding != nullptr) {
         std::fclose(holding);
         std::fwrite(held, 1, heldBytes, messages);
@@ -80,8 +79,11 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
     size_t conversions = options.mode == SC7INT ? 1 : options.screens.size();
     int failures = 0;
     std::set<std::string> written;
+    ProgressBar bar;
+    BeginProgressBar(&bar, terminal, nullptr);
     for (size_t i = 0; i < conversions; ++i) {
         const char* screen = options.screens[i];
+        NextProgressBarScreen(&bar, screen, static_cast<int>(i) + 1, static_cast<int>(conversions));
         int mode = options.mode != MODE_FROM_NAME ? options.mode : ScreenModeFromName(screen);
         if (mode < 0) {
             TellAboutFile(messages, screen,
@@ -111,7 +113,7 @@ int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
             ++failures;
             continue;
         }
-        ConvertResult result = ConvertOne(RequestFor(options, static_cast<ScreenMode>(mode), screen, bitmap),
+        ConvertResult result = ConvertOne(RequestFor(options, static_cast<ScreenMode>(mode), screen, bitmap), &bar,
                                           terminal, messages);
         if (result == CONVERT_CANCELLED) return EXIT_INTERRUPTED;
         if (result == CONVERT_FAILED) ++failures;

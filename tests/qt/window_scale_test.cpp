@@ -23,6 +23,7 @@
 #include "win16/command_line.h"
 #include "win16/qt/application_window.h"
 #include "win16/qt/handed_input.h"
+#include "win16/qt/start_arguments.h"
 #include "win16/qt/window_scale.h"
 #include "win16/resources.h"
 #include "win16/win16.h"
@@ -82,6 +83,35 @@ private slots:
         presentation_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         win16::ResetWindowLayer();
+    }
+
+    void wholeFactorsForDpisAndPixadorScale() {
+        const std::pair<double, int> steps[] = {{0, 1},   {72, 1},  {96, 1},  {120, 1}, {144, 1},  {167, 1},
+                                                {168, 2}, {192, 2}, {240, 2}, {264, 3}, {288, 3}, {5000, 8}};
+        for (auto [dpi, factor] : steps) QCOMPARE(win16::qt::WholeScaleForDpi(dpi), factor);
+        const std::pair<const char*, int> texts[] = {{"1", 1},  {"2", 2},   {"8", 8},  {"9", 0},    {"0", 0},
+                                                     {"1.5", 0}, {"two", 0}, {"", 0},   {" 2", 0},   {"2x", 0},
+                                                     {"-2", 0}, {"02", 0},  {nullptr, 0}};
+        for (auto [text, factor] : texts) QCOMPARE(win16::qt::WindowScaleFromText(text), factor);
+    }
+
+    void startArgumentsAreHelpVersionAndFiles() {
+        auto read = [](std::vector<std::string> words) {
+            words.insert(words.begin(), "pixador");
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            return win16::qt::ReadStartArguments(static_cast<int>(argv.size()), argv.data());
+        };
+        win16::qt::StartArguments files = read({"A.SC8", "-", "--", "--help", "-B.SC7"});
+        QVERIFY(!files.help && !files.version && files.problem.empty());
+        QCOMPARE(files.files, (std::vector<std::string>{"A.SC8", "-", "--help", "-B.SC7"}));
+        QVERIFY(read({"--help"}).help);
+        QVERIFY(read({"A.SC8", "-h"}).help);
+        QVERIFY(read({"--version"}).version);
+        QVERIFY(read({"-V"}).version);
+        QCOMPARE(read({"-x", "A.SC8"}).problem, std::string("unknown option -x"));
+        QCOMPARE(read({"--colour"}).problem, std::string("unknown option --colour"));
+        QVERIFY(read({}).files.empty());
     }
 
     void theScreenIsScaledByTheExpectedWholeFactorAt96Dpi() {

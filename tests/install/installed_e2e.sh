@@ -154,7 +154,13 @@ for page in pixador pixador-convert; do
     text=$(MANWIDTH=100 man -M "$root/usr/share/man" "$page" 2>&1) || fail "man $page: $text"
     grep -q "^NAME" <<<"$text" && grep -q "PIXADOR $version" <<<"$text" || fail "man $page shows: $text"
 done
-grep -q -- "-V, --version" <<<"$(MANWIDTH=100 man -M "$root/usr/share/man" pixador-convert)" || fail "man pixador-convert lacks -V"
+# pixador(1) tells what `pixador --help` tells: its options and PIXADOR_SCALE.
+window_page=$(MANWIDTH=200 man -M "$root/usr/share/man" pixador 2>&1)
+while read -r option; do
+    grep -qF -- "$option" <<<"$window_page" || fail "man pixador lacks $option"
+done < <(ASAN_OPTIONS=detect_leaks=0 "$root/usr/bin/pixador" --help | sed -n 's/^  \(-[A-Za-z], --[a-z]*\|--\) .*/\1/p')
+grep -q "PIXADOR_SCALE" <<<"$window_page" || fail "man pixador does not explain PIXADOR_SCALE"
+grep -q "PIXADOR_FILE_DIALOG" <<<"$window_page" || fail "man pixador does not explain PIXADOR_FILE_DIALOG"
 
 # ---- The programs from the installed tree.
 export ASAN_OPTIONS=detect_leaks=0

@@ -17,7 +17,6 @@ void Ignore(void*, int) {}
 BOOL NeverCancelled(void*) { return FALSE; }
 const ProgressSink kSilent = {nullptr, Ignore, NeverCancelled};
 
-const char* kModeNames[] = {"SC7", "SC7INT", "SC8", "SC12"};
 
 struct Sources {
     ScreenData first, second;
@@ -25,7 +24,7 @@ struct Sources {
 
 Sources SourcesFor(ScreenMode mode) {
     const std::vector<BYTE>& first = bench::ScreenDataFor(mode, 0);
-    const std::vector<BYTE>& second = bench::ScreenDataFor(mode, mode == SC7INT ? 1 : 0);
+    const std::vector<BYTE>& second = bench::ScreenDataFor(mode, ModeRow(mode).fields == 2 ? 1 : 0);
     return Sources{{first.data(), static_cast<DWORD>(first.size())}, {second.data(), static_cast<DWORD>(second.size())}};
 }
 
@@ -42,7 +41,7 @@ void EmitToMemory(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * bench::MemoryBytes(mode));
-    state.SetLabel(kModeNames[mode]);
+    state.SetLabel(ModeRow(mode).optionName);
 }
 
 void EmitToFile(benchmark::State& state) {
@@ -57,7 +56,7 @@ void EmitToFile(benchmark::State& state) {
         if (_lclose(file) != 0 || result != EMIT_COMPLETED) state.SkipWithError("writing failed");
     }
     state.SetBytesProcessed(state.iterations() * bench::FileBytes(mode));
-    state.SetLabel(kModeNames[mode]);
+    state.SetLabel(ModeRow(mode).optionName);
 }
 
 // The same number of bytes as the memory sink of a mode, copied in one memcpy.
@@ -71,7 +70,7 @@ void PlainMemcpy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes));
-    state.SetLabel(kModeNames[mode]);
+    state.SetLabel(ModeRow(mode).optionName);
 }
 
 // The same number of bytes as a mode's .BMP file: create, one write(), close.
@@ -86,11 +85,11 @@ void PlainWrite(benchmark::State& state) {
         if (descriptor < 0 || ::close(descriptor) != 0 || !ok) state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long>(bytes));
-    state.SetLabel(kModeNames[mode]);
+    state.SetLabel(ModeRow(mode).optionName);
 }
 
 void EveryMode(benchmark::internal::Benchmark* benchmark) {
-    for (int mode = SC7; mode <= SC12; ++mode) benchmark->Arg(mode);
+    for (int mode = 0; mode < SCREEN_MODE_COUNT; ++mode) benchmark->Arg(mode);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ const std::vector<BYTE>& ScreenDataFor(ScreenMode mode, int which) {
     auto key = std::make_pair(static_cast<int>(mode), which);
     auto found = made.find(key);
     if (found != made.end()) return found->second;
-    size_t length = mode == SC7 || mode == SC7INT ? 0xFAA0 : MSX_IMAGE_BYTES;
+    // Up to the end of the palette table where the dump has one, else the picture.
+    const ScreenModeRow& row = ModeRow(mode);
+    size_t length = row.paletteOffset != 0 ? row.paletteOffset + 2 * SC7_PALETTE_ENTRIES
+                                           : static_cast<size_t>(row.lines) * row.bytesPerLine;
     std::vector<BYTE> data(length);
     unsigned state = 0x9E3779B9u + static_cast<unsigned>(which);
     for (BYTE& byte : data) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/modes.h"
 #include "core/screen.h"
 
 namespace bench {

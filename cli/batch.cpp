@@ -8,16 +8,20 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cli/convert.h"
 #include "cli/messages.h"
-#include "cli/modename.h"
+#include "cli/plan.h"
 #include "cli/progressbar.h"
-#include "jobs/filename.h"
 
 namespace {
 
-ConvertResult ConvertOne(const ConvertRequest& request, ProgressBar* bar, FILE* terminal, FILE* messages) {
+// The `index`th of `count` conversions, on the run's one progress bar.
+ConvertResult ConvertOne(const ConvertRequest& request, ProgressBar* bar, int index, int count, FILE* terminal,
+                         FILE* messages) {
+    std::string shownName = EscapedName(request.screen1);
+    NextProgressBarScreen(bar, shownName.c_str(), index, count);
     ProgressSink progress = ProgressBarSink(bar);
     // While a bar is drawn the messages wait, so that they do not land on its line.
     char* held = nullptr;
@@ -34,13 +38,15 @@ ConvertResult ConvertOne(const ConvertRequest& request, ProgressBar* bar, FILE* 
     return result;
 }
 
-ConvertRequest RequestFor(const CliOptions& options, ScreenMode mode, const char* screen, const char* bitmap) {
+ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& conversion) {
     ConvertRequest request{};
-    request.mode = mode;
-    request.screen1 = screen;
-    request.screen2 = mode == SC7INT ? options.screens[1] : nullptr;
+    request.mode = static_cast<ScreenMode>(conversion.mode);
+    request.screen1 = conversion.screen1;
+    request.screen2 = conversion.screen2;
     request.palette = options.palette;
-    request.bitmap = bitmap;
+    request.bitmap = conversion.bitmap.c_str();
+    request.png = conversion.png;
+    request.range = options.range;
     request.force = options.force;
     request.overwrite = options.overwrite;
     return request;
@@ -61,63 +67,34 @@ int MakeDirectoryIfMissing(const char* directory, FILE* messages) {
 
 }  // namespace
 
-int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen) {
-    char bitmap[FILE_NAME_BYTES];
-    if (!ReplaceExtension(bitmap, sizeof bitmap, FileNamePart(screen), ".BMP")) return 0;
-    std::string joined = directory;
-    if (!joined.empty() && joined.back() != '/') joined += '/';
-    joined += bitmap;
-    if (joined.size() + 1 > static_cast<size_t>(targetBytes)) return 0;
-    joined.copy(target, joined.size());
-    target[joined.size()] = '\0';
-    return 1;
-}
-
 int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
     if (options.directory != nullptr && !MakeDirectoryIfMissing(options.directory, messages)) return EXIT_SOME_FAILED;
-    // An interlaced pair is one conversion of both screens into -o.
-    size_t conversions = options.mode == SC7INT ? 1 : options.screens.size();
     int failures = 0;
     std::set<std::string> written;
+    std::vector<PlannedConversion> conversions = PlanConversions(options);
     ProgressBar bar;
     BeginProgressBar(&bar, terminal, nullptr);
-    for (size_t i = 0; i < conversions; ++i) {
-        const char* screen = options.screens[i];
-        NextProgressBarScreen(&bar, screen, static_cast<int>(i) + 1, static_cast<int>(conversions));
-        int mode = options.mode != MODE_FROM_NAME ? options.mode : ScreenModeFromName(screen);
-        if (mode < 0) {
-            TellAboutFile(messages, screen,
-                          "cannot tell the screen mode from the name (it should end in 7, 8 or C, or in .S12); "
-                          "give it with -m sc7|sc7int|sc8|sc12");
-            ++failures;
-            continue;
-        }
-        char bitmap[FILE_NAME_BYTES];
-        if (options.output != nullptr) {
-            // A name that does not fit is refused rather than cut into another name.
-            if (std::snprintf(bitmap, sizeof bitmap, "%s", options.output) >= static_cast<int>(sizeof bitmap)) {
-                TellAboutFile(messages, screen, "the bitmap's name is too long");
-                ++failures;
-                continue;
-            }
-        } else if (!BitmapNameInDirectory(bitmap, sizeof bitmap, options.directory, screen)) {
-            TellAboutFile(messages, screen, "the bitmap's name in %s would be too long", options.directory);
+    for (size_t i = 0; i < conversions.size(); ++i) {
+        const PlannedConversion& conversion = conversions[i];
+        if (!conversion.problem.empty()) {
+            std::fputs(conversion.problem.c_str(), messages);
             ++failures;
             continue;
         }
         // Two screens of one name from different folders would both land on one
         // bitmap; with -y the second would silently replace the first.
-        if (written.count(bitmap) != 0) {
-            TellAboutFile(messages, screen, "not converted: %s was already written from another screen in this run",
-                          bitmap);
+        if (written.count(conversion.bitmap) != 0) {
+            TellAboutFile(messages, conversion.screen1,
+                          "not converted: %s was already written from another screen in this run",
+                          EscapedName(conversion.bitmap.c_str()).c_str());
             ++failures;
             continue;
         }
-        ConvertResult result = ConvertOne(RequestFor(options, static_cast<ScreenMode>(mode), screen, bitmap), &bar,
-                                          terminal, messages);
+        ConvertResult result = ConvertOne(RequestFor(options, conversion), &bar, static_cast<int>(i) + 1,
+                                          static_cast<int>(conversions.size()), terminal, messages);
         if (result == CONVERT_CANCELLED) return EXIT_INTERRUPTED;
         if (result == CONVERT_FAILED) ++failures;
-        if (result == CONVERT_DONE) written.insert(bitmap);
+        if (result == CONVERT_DONE) written.insert(conversion.bitmap);
     }
     return failures == 0 ? EXIT_CONVERTED : EXIT_SOME_FAILED;
 }

@@ -10,10 +10,6 @@
 #define EXIT_USAGE 2
 #define EXIT_INTERRUPTED 130  // as a shell reports a program stopped by Ctrl-C
 
-// The bitmap a screen becomes with -d: DIR/<the screen's file-name part with its
-// extension replaced by .BMP>. Returns 1, or 0 when the name would not fit.
-int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen);
-
 // Runs every conversion the options ask for; a failed one does not stop the
 // others, an interruption does. `terminal` is where progress bars go (nullptr:
 // none). Returns the exit status.

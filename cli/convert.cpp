@@ -1,5 +1,5 @@
-// One screen-to-bitmap conversion: the window's Convert job without its dialogs,
-// the questions answered by --force and --overwrite, and the output written whole.
+// One conversion of pixador-convert: the conversion engine with its questions
+// answered by --force and --overwrite and its failures told on stderr.
 #include "cli/convert.h"
 
 #include <sys/stat.h>
@@ -9,20 +9,14 @@
 
 #include "cli/messages.h"
 #include "cli/shortdata.h"
-#include "jobs/filename.h"
-#include "jobs/loading.h"
+#include "jobs/engine.h"
 #include "jobs/outfile.h"
 
 namespace {
 
-// Everything one conversion holds; EndConversion gives all of it back.
-struct ConversionJob {
-    LoadedFile screen1 = NO_FILE;
-    LoadedFile screen2 = NO_FILE;
-    LoadedFile palette = NO_FILE;
-    char paletteName[FILE_NAME_BYTES] = "";
-    OutputFile output{};
-    bool outputBegun = false;
+struct CliHost {
+    const ConvertRequest* request;
+    FILE* messages;
 };
 
 // Why a file that opened has no usable size: a pipe or a device has none, a file
@@ -36,169 +30,57 @@ const char* WhyNoSize(const char* name) {
     return "not a screen dump: it is shorter than the 7-byte BSAVE header";
 }
 
-bool OpenScreen(const char* name, LoadedFile* screen, FILE* messages) {
-    OFSTRUCT info;
-    HFILE handle = OpenFile(name, &info, OF_READ);
-    if (handle == HFILE_ERROR) {
-        TellAboutFile(messages, name, "cannot open: %s", std::strerror(info.nErrCode));
-        return false;
-    }
-    LoadScreenFile(handle, screen);
-    if (screen->length < 0) {
-        TellAboutFile(messages, name, "%s", WhyNoSize(name));
-        return false;
-    }
-    return true;
+BOOL ShortDataAnswer(void* context, const ShortDataFound* found) {
+    const CliHost* host = static_cast<const CliHost*>(context);
+    if (host->request->force) return TRUE;
+    ExplainShortData(host->messages, *host->request, *found);
+    return FALSE;
 }
 
-// A palette named on the command line, loaded as FindPaletteFile loads the one
-// beside a screen: measured, left at offset 0, its block allocated.
-bool OpenNamedPalette(const char* name, LoadedFile* palette, FILE* messages) {
-    OFSTRUCT info;
-    HFILE handle = OpenFile(name, &info, OF_READ);
-    if (handle == HFILE_ERROR) {
-        TellAboutFile(messages, name, "cannot open: %s", std::strerror(info.nErrCode));
-        return false;
-    }
-    palette->handle = handle;
-    LONG size = _llseek(handle, 0, FILE_END);
-    palette->length = _llseek(handle, 0, FILE_BEGIN) == HFILE_ERROR ? -1 : size;
-    palette->block = palette->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, palette->length);
-    if (palette->length < 0) {
-        TellAboutFile(messages, name, "%s", WhyNoSize(name));
-        return false;
-    }
-    return true;
-}
-
-bool OpenPalette(const ConvertRequest& request, ConversionJob* job, FILE* messages) {
-    if (request.palette != nullptr) {
-        std::snprintf(job->paletteName, sizeof job->paletteName, "%s", request.palette);
-        return OpenNamedPalette(request.palette, &job->palette, messages);
-    }
-    // Only for the messages: the name FindPaletteFile looks for first, or the
-    // lower-case one it also accepts when that is the one it found.
-    ReplaceExtension(job->paletteName, sizeof job->paletteName, request.screen1, ".PL7");
-    if (FindPaletteFile(request.screen1, &job->palette)) {
-        OFSTRUCT info;
-        if (OpenFile(job->paletteName, &info, OF_EXIST) == HFILE_ERROR) {
-            ReplaceExtension(job->paletteName, sizeof job->paletteName, request.screen1, ".pl7");
-        }
-    }
-    return true;
-}
-
-// A block that could not be allocated, named by its file. A palette file that is
-// empty needs no memory (its colours are all black).
-bool HaveMemory(const ConvertRequest& request, const ConversionJob& job, FILE* messages) {
-    const char* lacking = nullptr;
-    if (job.screen1.block == 0) {
-        lacking = request.screen1;
-    } else if (request.mode == SC7INT && job.screen2.block == 0) {
-        lacking = request.screen2;
-    } else if (PaletteBlockMissing(&job.palette)) {
-        lacking = job.paletteName;
-    }
-    if (lacking == nullptr) return true;
-    TellAboutFile(messages, lacking, "not enough memory to read the file");
-    return false;
-}
-
-// The short-data rule of the window's Convert; --force is its "Yes".
-bool AcceptSizes(const ConvertRequest& request, ConversionJob* job, FILE* messages) {
-    const LoadedFile* palette = job->palette.handle != HFILE_ERROR ? &job->palette : nullptr;
-    if (CheckScreenSizes(JOB_CONVERT, request.mode, job->screen1.length, job->screen2.length, palette) == SIZES_OK) {
-        return true;
-    }
-    if (!request.force) {
-        ExplainShortData(messages, request, job->screen1, job->screen2, job->palette, job->paletteName);
-        return false;
-    }
-    const char* lacking = nullptr;
-    if (!EnlargeShortData(&job->screen1.block, job->screen1.length)) {
-        lacking = request.screen1;
-    } else if (request.mode == SC7INT && !EnlargeShortData(&job->screen2.block, job->screen2.length)) {
-        lacking = request.screen2;
-    }
-    if (lacking == nullptr) return true;
-    TellAboutFile(messages, lacking, "not enough memory to read the file");
-    return false;
-}
-
-// Anything at all by that name, a dangling link included, is not replaced unasked.
-bool TargetExists(const char* name) {
+BOOL OverwriteAnswer(void* context, LPCSTR bitmap) {
+    const CliHost* host = static_cast<const CliHost*>(context);
+    // A pipe or a device at the name is written into: nothing is replaced.
     struct stat status {};
-    return ::lstat(name, &status) == 0;
+    if (host->request->overwrite || (::stat(bitmap, &status) == 0 && !S_ISREG(status.st_mode))) return TRUE;
+    TellCannotWrite(host->messages, bitmap, EEXIST);
+    return FALSE;
 }
 
-// The emission with the file sink. The data blocks are locked only for it.
-EmitResult Emit(const ConversionJob& job, ScreenMode mode, const ProgressSink* progress) {
-    ScreenData first = LockScreenData(job.screen1.block);
-    ScreenData second = mode == SC7INT ? LockScreenData(job.screen2.block) : first;
-    bool withPalette = job.palette.block != 0;
-    PaletteData palette = withPalette ? LockScreenData(job.palette.block) : PaletteData{nullptr, 0};
-    BitmapSink sink = FileSink(job.output.handle);
-    errno = 0;
-    EmitResult result = EmitBitmap(&sink, mode, &first, &second, withPalette ? &palette : nullptr, progress);
-    int writeError = errno;
-    UnlockScreenData(job.screen1.block);
-    if (mode == SC7INT) UnlockScreenData(job.screen2.block);
-    if (withPalette) UnlockScreenData(job.palette.block);
-    errno = writeError;
-    return result;
+void TellFailure(void* context, JobFailure failure, LPCSTR file, int error) {
+    FILE* messages = static_cast<const CliHost*>(context)->messages;
+    switch (failure) {
+        case FAILED_TO_OPEN: TellAboutFile(messages, file, "cannot open: %s", DescribeFileError(error)); break;
+        case FAILED_TO_MEASURE: TellAboutFile(messages, file, "%s", WhyNoSize(file)); break;
+        case FAILED_NO_MEMORY: TellAboutFile(messages, file, "not enough memory to read the file"); break;
+        case FAILED_TO_CREATE:
+        case FAILED_TO_WRITE: TellCannotWrite(messages, file, error); break;
+    }
 }
 
-ConvertResult RunConversion(const ConvertRequest& request, ConversionJob* job, const ProgressSink* progress,
-                            FILE* messages) {
-    bool interlaced = request.mode == SC7INT;
-    if (!OpenScreen(request.screen1, &job->screen1, messages)) return CONVERT_FAILED;
-    if (interlaced && !OpenScreen(request.screen2, &job->screen2, messages)) return CONVERT_FAILED;
-    if ((request.mode == SC7 || interlaced) && !OpenPalette(request, job, messages)) return CONVERT_FAILED;
-    // The window checks memory after its short-data question; checking first gives
-    // the same outcome for every answer and names the real cause.
-    if (!HaveMemory(request, *job, messages)) return CONVERT_FAILED;
-    if (!AcceptSizes(request, job, messages)) return CONVERT_FAILED;
-    if (!request.overwrite && TargetExists(request.bitmap)) {
-        TellAboutFile(messages, request.bitmap, "already exists; use -y (--overwrite) to replace it");
-        return CONVERT_FAILED;
-    }
-    if (!BeginOutputFile(&job->output, request.bitmap)) {
-        TellAboutFile(messages, request.bitmap, "cannot write: %s", std::strerror(job->output.error));
-        return CONVERT_FAILED;
-    }
-    job->outputBegun = true;
-    if (!ReadLoadedFile(&job->screen1, progress) || !ReadLoadedFile(&job->screen2, progress) ||
-        !ReadLoadedFile(&job->palette, progress)) {
-        return CONVERT_CANCELLED;
-    }
-    EmitResult emitted = Emit(*job, request.mode, progress);
-    if (emitted == EMIT_CANCELLED) return CONVERT_CANCELLED;
-    if (emitted == EMIT_FAILED) {
-        TellAboutFile(messages, request.bitmap, "cannot write: %s", std::strerror(errno != 0 ? errno : EIO));
-        return CONVERT_FAILED;
-    }
-    job->outputBegun = false;  // committed or removed, either way no longer ours
-    if (!CommitOutputFile(&job->output)) {
-        TellAboutFile(messages, request.bitmap, "cannot write: %s", std::strerror(job->output.error));
-        return CONVERT_FAILED;
-    }
-    return CONVERT_DONE;
-}
-
-// The one ending of every conversion.
-void EndConversion(ConversionJob* job) {
-    if (job->outputBegun) AbandonOutputFile(&job->output);
-    ReleaseLoadedFile(&job->screen1);
-    ReleaseLoadedFile(&job->screen2);
-    ReleaseLoadedFile(&job->palette);
+void TellPowerOnPalette(void* context, LPCSTR screen, LPCSTR paletteName) {
+    TellAboutFile(static_cast<const CliHost*>(context)->messages, screen,
+                  "saved without its palette and there is no %s: using the MSX2's power-on colours",
+                  EscapedName(paletteName).c_str());
 }
 
 }  // namespace
 
 ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const ProgressSink* progress, FILE* messages) {
-    ConversionJob job;
-    ConvertResult result = RunConversion(request, &job, progress, messages);
-    EndConversion(&job);
-    if (result == CONVERT_CANCELLED) TellAboutFile(messages, request.bitmap, "interrupted; not written");
-    return result;
+    CliHost state{&request, messages};
+    JobHost host{&state, *progress, ShortDataAnswer, OverwriteAnswer, TellFailure, TellPowerOnPalette};
+    JobRequest job{.mode = request.mode,
+                   .kind = JOB_CONVERT,
+                   .screen1 = request.screen1,
+                   .screen2 = request.screen2,
+                   .palette = request.palette,
+                   .bitmap = request.bitmap,
+                   .outputFlags = OUTPUT_DASH_IS_STDOUT,
+                   .range = request.range};
+    switch (RunJob(&job, &host)) {
+        case JOB_DONE: return CONVERT_DONE;
+        case JOB_ENDED: return CONVERT_FAILED;
+        case JOB_CANCELLED: break;
+    }
+    TellAboutFile(messages, request.bitmap, "interrupted; not written");
+    return CONVERT_CANCELLED;
 }

@@ -1,4 +1,4 @@
-// One conversion of pixador-convert: a screen (two in SC7INT) into one .BMP, with
+// One conversion of pixador-convert: a screen (two for an interlaced pair) into one .BMP, with
 // the same loading, short-data rule and emission as the window's Convert command.
 #pragma once
 
@@ -10,11 +10,13 @@
 struct ConvertRequest {
     ScreenMode mode;
     const char* screen1;
-    const char* screen2;  // the second screen of an SC7INT pair, else unused
-    const char* palette;  // the .PL7 to use in SC7/SC7INT; nullptr: the one beside screen1
-    const char* bitmap;   // the .BMP to write
+    const char* screen2;  // the second screen of an interlaced pair, else unused
+    const char* palette;  // the palette file to use where the mode has them; nullptr: the one beside screen1
+    const char* bitmap;   // the bitmap to write
     bool force;           // convert short data (the window's "Yes" to its question)
     bool overwrite;       // replace an existing bitmap (likewise)
+    bool png = false;     // write a PNG, else a .BMP
+    ColourRange range = COLOURS_CLASSIC;
 };
 
 enum ConvertResult {

@@ -6,13 +6,15 @@
 
 #include "cli/batch.h"
 #include "cli/interrupt.h"
+#include "cli/messages.h"
 #include "cli/options.h"
 
 int main(int argc, char** argv) {
     CliOptions options;
     std::string problem;
     if (!ParseCommandLine(argc, argv, &options, &problem)) {
-        std::fprintf(stderr, "pixador-convert: %s\n%s", problem.c_str(), kUsageLine);
+        // The problem may quote what was typed, control characters and all.
+        std::fprintf(stderr, "pixador-convert: %s\n%s", EscapedName(problem.c_str()).c_str(), kUsageLine);
         return EXIT_USAGE;
     }
     if (options.help) {

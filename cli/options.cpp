@@ -5,7 +5,8 @@
 
 const char kUsageLine[] =
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
-    "       pixador-convert [options] SCREEN... -d DIR\n";
+    "       pixador-convert [options] SCREEN... -d DIR\n"
+    "Try 'pixador-convert --help' for more information.\n";
 
 const char kHelpText[] =
     "pixador-convert: turns MSX2 screen dumps into Windows .BMP files.\n"
@@ -13,7 +14,8 @@ const char kHelpText[] =
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
     "       pixador-convert [options] SCREEN... -d DIR    (each to DIR/<name>.BMP)\n"
     "\n"
-    "  -o, --output BITMAP   the bitmap to write (one screen, or two with -m sc7int)\n"
+    "  -o, --output BITMAP   the bitmap to write (one screen, or two with -m sc7int);\n"
+    "                        - writes it to standard output (not to a terminal)\n"
     "  -d, --directory DIR   write each SCREEN to DIR with its extension replaced by .BMP\n"
     "                        (DIR is made when it does not exist, one level)\n"
     "  -m, --mode MODE       sc7     SCREEN 7, 512x212 in 16 colours, each line shown twice\n"
@@ -48,47 +50,55 @@ const char kHelpText[] =
 
 namespace {
 
-struct ModeName {
-    const char* name;
-    ScreenMode mode;
+// Every option: its long name, its short letter (0: long only), whether it takes a
+// value, and where it goes. Values are kept as text until the line is read whole.
+struct OptionText {
+    const char* mode = nullptr;
+    const char* colours = nullptr;
+    const char* type = nullptr;
 };
-constexpr ModeName kModeNames[] = {{"sc7", SC7}, {"sc7int", SC7INT}, {"sc8", SC8}, {"sc12", SC12}};
 
-// The options that take a value, by their short letter; the value is stored
-// through `target`.
-const char** ValueTarget(char letter, CliOptions* options, const char** modeText) {
-    switch (letter) {
-        case 'o': return &options->output;
-        case 'd': return &options->directory;
-        case 'p': return &options->palette;
-        case 'm': return modeText;
+struct Option {
+    const char* name;
+    char letter;
+    bool* (*flag)(CliOptions* options);
+    const char** (*value)(CliOptions* options, OptionText* text);
+};
+
+const Option kOptions[] = {
+    {"output", 'o', nullptr, [](CliOptions* o, OptionText*) { return &o->output; }},
+    {"directory", 'd', nullptr, [](CliOptions* o, OptionText*) { return &o->directory; }},
+    {"mode", 'm', nullptr, [](CliOptions*, OptionText* t) { return &t->mode; }},
+    {"interlace", 'i', [](CliOptions* o) { return &o->interlace; }, nullptr},
+    {"no-pair", 0, [](CliOptions* o) { return &o->noPair; }, nullptr},
+    {"palette", 'p', nullptr, [](CliOptions* o, OptionText*) { return &o->palette; }},
+    {"colours", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->colours; }},
+    {"type", 't', nullptr, [](CliOptions*, OptionText* t) { return &t->type; }},
+    {"force", 'f', [](CliOptions* o) { return &o->force; }, nullptr},
+    {"overwrite", 'y', [](CliOptions* o) { return &o->overwrite; }, nullptr},
+    {"quiet", 'q', [](CliOptions* o) { return &o->quiet; }, nullptr},
+    {"help", 'h', [](CliOptions* o) { return &o->help; }, nullptr},
+    {"version", 'V', [](CliOptions* o) { return &o->version; }, nullptr},
+};
+
+const Option* ByLetter(char letter) {
+    for (const Option& option : kOptions) {
+        if (option.letter != 0 && option.letter == letter) return &option;
     }
     return nullptr;
 }
 
-bool* FlagTarget(char letter, CliOptions* options) {
-    switch (letter) {
-        case 'f': return &options->force;
-        case 'y': return &options->overwrite;
-        case 'q': return &options->quiet;
-        case 'h': return &options->help;
-        case 'V': return &options->version;
+const Option* ByName(const std::string& name) {
+    for (const Option& option : kOptions) {
+        if (name == option.name) return &option;
     }
     return nullptr;
 }
 
-// --long → its short letter, 0 when unknown.
-char LetterOfLongOption(const std::string& name) {
-    static const struct {
-        const char* name;
-        char letter;
-    } kLong[] = {{"output", 'o'}, {"directory", 'd'}, {"palette", 'p'}, {"mode", 'm'},
-                 {"force", 'f'},  {"overwrite", 'y'}, {"quiet", 'q'},   {"help", 'h'},
-                 {"version", 'V'}};
-    for (const auto& option : kLong) {
-        if (name == option.name) return option.letter;
-    }
-    return 0;
+// "-o (--output)", or "--colours", as the messages name an option.
+std::string OptionName(const Option& option) {
+    std::string name = std::string("--") + option.name;
+    return option.letter != 0 ? std::string("-") + option.letter + " (" + name + ")" : name;
 }
 
 int Fail(std::string* problem, const std::string& text) {
@@ -96,7 +106,47 @@ int Fail(std::string* problem, const std::string& text) {
     return 0;
 }
 
-// The rules on how the operands and -o/-d/-m combine.
+// Stores the value of an option that takes one. Each is given once: a second one
+// would silently win, and an empty name names no file (nor the current directory).
+int SetValue(const Option& option, const char* value, CliOptions* options, OptionText* text, std::string* problem) {
+    const char** target = option.value(options, text);
+    if (*target != nullptr) return Fail(problem, OptionName(option) + " is given more than once");
+    if (*value == '\0') return Fail(problem, OptionName(option) + " needs a value that is not empty");
+    *target = value;
+    return 1;
+}
+
+// The words of -m, --colours and -t.
+int ReadWords(const OptionText& text, CliOptions* options, std::string* problem) {
+    if (text.mode != nullptr) {
+        options->mode = ModeFromOptionName(text.mode);
+        if (options->mode < 0) {
+            return Fail(problem, std::string("unknown mode \"") + text.mode + "\": use " + OptionNames(", ", " or ") +
+                                     " (with -i for an interlaced pair)");
+        }
+    }
+    if (text.colours != nullptr) {
+        if (std::strcmp(text.colours, "classic") == 0) {
+            options->range = COLOURS_CLASSIC;
+        } else if (std::strcmp(text.colours, "full") == 0) {
+            options->range = COLOURS_FULL;
+        } else {
+            return Fail(problem, std::string("unknown colours \"") + text.colours + "\": use classic or full");
+        }
+    }
+    if (text.type != nullptr) {
+        if (std::strcmp(text.type, "bmp") == 0) {
+            options->type = TYPE_BMP;
+        } else if (std::strcmp(text.type, "png") == 0) {
+            options->type = TYPE_PNG;
+        } else {
+            return Fail(problem, std::string("unknown type \"") + text.type + "\": use bmp or png");
+        }
+    }
+    return 1;
+}
+
+// The rules on how the operands and -o/-d/-m/-i combine.
 int CheckCombination(const CliOptions& options, std::string* problem) {
     if (options.screens.empty()) return Fail(problem, "no SCREEN file given");
     if (options.output != nullptr && options.directory != nullptr) {
@@ -106,25 +156,36 @@ int CheckCombination(const CliOptions& options, std::string* problem) {
         return Fail(problem, "say where the bitmap goes: -o BITMAP or -d DIR");
     }
     size_t screens = options.screens.size();
-    if (options.mode == SC7INT) {
-        if (options.directory != nullptr) return Fail(problem, "-m sc7int takes two screens and -o BITMAP, not -d");
-        if (screens != 2) return Fail(problem, "-m sc7int takes exactly two screens (the first gives the palette)");
+    if (InterlacedPairAsked(options)) {
+        if (options.directory != nullptr) {
+            return Fail(problem, "an interlaced pair (-i, or -m sc7int) takes two screens and -o BITMAP, not -d");
+        }
+        if (screens != 2) {
+            return Fail(problem, "an interlaced pair (-i, or -m sc7int) takes exactly two screens (the first gives the "
+                                 "palette)");
+        }
         return 1;
     }
     if (options.output != nullptr && screens == 2) {
-        return Fail(problem, "two screens with -o make an interlaced pair: add -m sc7int (or use -d DIR)");
+        return Fail(problem, "two screens with -o make an interlaced pair: add -i (for SCREEN 7 also -m sc7int), "
+                             "or use -d DIR");
     }
     if (options.output != nullptr && screens > 2) {
-        return Fail(problem, "-o BITMAP takes one screen (two with -m sc7int); use -d DIR for several");
+        return Fail(problem, "-o BITMAP takes one screen (two with -i); use -d DIR for several");
     }
     return 1;
 }
 
 }  // namespace
 
+BOOL InterlacedPairAsked(const CliOptions& options) {
+    return options.interlace ||
+           (options.mode != MODE_FROM_NAME && ModeRow(static_cast<ScreenMode>(options.mode)).fields == 2);
+}
+
 int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* problem) {
     *options = CliOptions{};
-    const char* modeText = nullptr;
+    OptionText text;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -146,47 +207,41 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
                 value = argument + 2 + equals + 1;
                 name.resize(equals);
             }
-            char letter = LetterOfLongOption(name);
-            if (letter == 0) return Fail(problem, "unknown option --" + name);
-            if (bool* flag = FlagTarget(letter, options)) {
+            const Option* option = ByName(name);
+            if (option == nullptr) return Fail(problem, "unknown option --" + name);
+            if (option->flag != nullptr) {
                 if (value != nullptr) return Fail(problem, "--" + name + " takes no value");
-                *flag = true;
+                *option->flag(options) = true;
                 continue;
             }
             if (value == nullptr) {
                 if (i + 1 >= argc) return Fail(problem, "--" + name + " needs a value");
                 value = argv[++i];
             }
-            *ValueTarget(letter, options, &modeText) = value;
+            if (!SetValue(*option, value, options, &text, problem)) return 0;
             continue;
         }
         // -fyq, -oFILE, -o FILE
         for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
-            if (bool* flag = FlagTarget(*letter, options)) {
-                *flag = true;
+            const Option* option = ByLetter(*letter);
+            if (option == nullptr) return Fail(problem, std::string("unknown option -") + *letter);
+            if (option->flag != nullptr) {
+                *option->flag(options) = true;
                 continue;
             }
-            const char** target = ValueTarget(*letter, options, &modeText);
-            if (target == nullptr) return Fail(problem, std::string("unknown option -") + *letter);
+            const char* value = nullptr;
             if (letter[1] != '\0') {
-                *target = letter + 1;
+                value = letter + 1;
             } else if (i + 1 < argc) {
-                *target = argv[++i];
+                value = argv[++i];
             } else {
                 return Fail(problem, std::string("-") + *letter + " needs a value");
             }
+            if (!SetValue(*option, value, options, &text, problem)) return 0;
             break;
         }
     }
-    if (modeText != nullptr) {
-        options->mode = MODE_FROM_NAME;
-        for (const ModeName& known : kModeNames) {
-            if (std::strcmp(modeText, known.name) == 0) options->mode = known.mode;
-        }
-        if (options->mode == MODE_FROM_NAME) {
-            return Fail(problem, std::string("unknown mode \"") + modeText + "\": use sc7, sc7int, sc8 or sc12");
-        }
-    }
+    if (!ReadWords(text, options, problem)) return 0;
     if (options->help || options->version) return 1;
     return CheckCombination(*options, problem);
 }

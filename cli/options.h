@@ -4,14 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "core/screen.h"
+#include "core/modes.h"
 
 // -m not given: each screen's mode comes from its name.
 #define MODE_FROM_NAME (-1)
 
+// What kind of file a bitmap is written as; without -t, -o's extension decides.
+enum OutputType { TYPE_FROM_NAME, TYPE_BMP, TYPE_PNG };
+
 struct CliOptions {
     int mode = MODE_FROM_NAME;           // a ScreenMode, or MODE_FROM_NAME
-    const char* palette = nullptr;       // -p: the .PL7 to use instead of the one beside the screen
+    bool interlace = false;              // -i: the two screens are an interlaced pair
+    bool noPair = false;                 // --no-pair: a batch converts each screen alone
+    ColourRange range = COLOURS_CLASSIC;  // --colours
+    OutputType type = TYPE_FROM_NAME;    // -t
+    const char* palette = nullptr;       // -p: the palette file to use instead of the one beside the screen
     bool force = false;                  // -f: convert short saves
     bool overwrite = false;              // -y: replace an existing bitmap
     bool quiet = false;                  // -q: no progress bar
@@ -27,6 +34,10 @@ struct CliOptions {
 // (operands, -o or -d) are not checked, nor with --version.
 int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* problem);
 
-// The one-line synopsis shown after a usage error, and the whole --help text.
+// Whether the screens are one interlaced pair: -i, or a -m word of a pair (sc7int).
+BOOL InterlacedPairAsked(const CliOptions& options);
+
+// The synopsis and the pointer to --help shown after a usage error, and the whole
+// --help text.
 extern const char kUsageLine[];
 extern const char kHelpText[];

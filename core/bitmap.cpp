@@ -1,4 +1,4 @@
-// EmitBitmap: headers, colour table and bottom-up rows into a file or the view image.
+// EmitPicture: headers, colour table and bottom-up rows into a file or the view image.
 #include "core/bitmap.h"
 
 #include <cstring>
@@ -54,55 +54,27 @@ void InfoHeader(const ModeLayoutRow& layout, BYTE header[kInfoHeaderBytes]) {
     PutDword(header + 32, static_cast<DWORD>(layout.colourEntries));
 }
 
-bool PutColourTable(BitmapSink* sink, ScreenMode mode, const ScreenData& first, const PaletteData* palette) {
-    if (mode == SC7 || mode == SC7INT) {
-        RGBQUAD colours[SC7_PALETTE_ENTRIES];
-        Sc7ColourTable(first, palette, colours);
-        for (const RGBQUAD& colour : colours) {
-            if (!Put(sink, &colour, sizeof colour)) return false;
-        }
-    } else if (mode == SC8) {
-        for (int index = 0; index < 256; ++index) {
-            RGBQUAD colour = Sc8PaletteEntry(index);
-            if (!Put(sink, &colour, sizeof colour)) return false;
-        }
+bool PutColourTable(BitmapSink* sink, const Picture& picture) {
+    RGBQUAD colours[256];  // the most a bitmap of 8 bits or fewer has
+    PictureColourTable(picture, colours);
+    for (int entry = 0; entry < picture.row->layout.colourEntries; ++entry) {
+        if (!Put(sink, &colours[entry], sizeof colours[entry])) return false;
     }
     return true;
 }
 
-bool PutLine(BitmapSink* sink, const ScreenData& screen, int line) {
-    BYTE bytes[MSX_LINE_BYTES];
-    CopyScreenBytes(screen, static_cast<DWORD>(line) * MSX_LINE_BYTES, bytes, MSX_LINE_BYTES);
-    return Put(sink, bytes, MSX_LINE_BYTES);
-}
-
-bool PutYjkLine(BitmapSink* sink, const ScreenData& screen, int line) {
-    BYTE bytes[MSX_LINE_BYTES];
-    CopyScreenBytes(screen, static_cast<DWORD>(line) * MSX_LINE_BYTES, bytes, MSX_LINE_BYTES);
-    for (int group = 0; group < MSX_LINE_BYTES; group += 4) {
-        BYTE pixels[12];
-        DecodeYjkGroup(bytes + group, pixels);
-        for (int pixel = 0; pixel < 4; ++pixel) {
-            if (!Put(sink, pixels + 3 * pixel, 3)) return false;
-        }
+// Image row `imageRow` (0 is the top). A 24-bit row goes out a pixel (3 bytes) at a
+// time, as it always has: where the file's buffered writes reach the disk, and so
+// where a full disk is noticed, follows the piece sizes.
+bool PutRow(BitmapSink* sink, const Picture& picture, int imageRow) {
+    const ModeLayoutRow& layout = picture.row->layout;
+    BYTE pixels[LARGEST_ROW_BYTES];
+    DecodePictureRow(picture, imageRow, pixels);
+    DWORD piece = layout.bitsPerPixel == 24 ? 3 : static_cast<DWORD>(layout.bytesPerRow);
+    for (DWORD at = 0; at < static_cast<DWORD>(layout.bytesPerRow); at += piece) {
+        if (!Put(sink, pixels + at, piece)) return false;
     }
     return true;
-}
-
-// The bitmap row(s) of MSX line `line`, bottom row first within a pair.
-bool PutRows(BitmapSink* sink, ScreenMode mode, const ScreenData& first, const ScreenData& second, int line) {
-    switch (mode) {
-        case SC7:
-        case SC7INT:
-            // Top-down, image row 2n comes from the first screen and 2n + 1 from the
-            // second; bottom-up that puts the second screen's line first.
-            return PutLine(sink, sink->kind == SINK_FILE ? second : first, line) && PutLine(sink, first, line);
-        case SC8:
-            return PutLine(sink, first, line);
-        case SC12:
-            return PutYjkLine(sink, first, line);
-    }
-    return false;
 }
 
 DWORD PackedBytes(const ModeLayoutRow& layout) {
@@ -118,11 +90,9 @@ BitmapSink MemorySink(BYTE* image, DWORD imageBytes, BOOL* imageReady) {
     return BitmapSink{SINK_MEMORY, HFILE_ERROR, image, imageBytes, imageReady, 0};
 }
 
-EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first, const ScreenData* second,
-                      const PaletteData* palette, const ProgressSink* progress) {
-    if (!IsScreenMode(mode) || first == nullptr) return EMIT_FAILED;
-    const ModeLayoutRow& layout = ModeLayout(mode);
-    const ScreenData& other = second != nullptr ? *second : *first;
+EmitResult EmitPicture(BitmapSink* sink, const Picture* picture, const ProgressSink* progress) {
+    const ScreenModeRow& row = *picture->row;
+    const ModeLayoutRow& layout = row.layout;
     BYTE header[kInfoHeaderBytes];
 
     if (sink->kind == SINK_FILE) {
@@ -132,7 +102,7 @@ EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first
         InfoHeader(layout, header);
         if (!Put(sink, header, kInfoHeaderBytes)) return EMIT_FAILED;
         if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
-        if (!PutColourTable(sink, mode, *first, palette)) return EMIT_FAILED;
+        if (!PutColourTable(sink, *picture)) return EMIT_FAILED;
     } else {
         if (sink->imageBytes < PackedBytes(layout)) return EMIT_FAILED;
         if (ReportAndCheck(progress, 3)) return EMIT_CANCELLED;
@@ -140,16 +110,29 @@ EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first
         sink->offset = 0;
         Put(sink, header, kInfoHeaderBytes);
         if (ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
-        PutColourTable(sink, mode, *first, palette);
+        PutColourTable(sink, *picture);
         if (ReportAndCheck(progress, 10)) return EMIT_CANCELLED;
     }
 
+    // Bottom-up: the last MSX line's rows first, and of a line's two rows the lower.
     int percent = 10;
-    for (int line = MSX_LINES - 1; line >= 0; --line) {
-        if (!PutRows(sink, mode, *first, other, line)) return EMIT_FAILED;
+    for (int line = row.lines - 1; line >= 0; --line) {
+        for (int part = row.rowsPerLine - 1; part >= 0; --part) {
+            if (!PutRow(sink, *picture, line * row.rowsPerLine + part)) return EMIT_FAILED;
+        }
         if (line % 5 == 0) percent += 2;
         if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
     }
     if (sink->kind == SINK_MEMORY && sink->imageReady != nullptr) *sink->imageReady = TRUE;
     return EMIT_COMPLETED;
+}
+
+EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first, const ScreenData* second,
+                      const PaletteData* palette, const ProgressSink* progress) {
+    if (!IsScreenMode(mode) || first == nullptr) return EMIT_FAILED;
+    // The view image shows one screen, each line doubled where the mode doubles.
+    const ScreenData* other = sink->kind == SINK_FILE && second != nullptr ? second : first;
+    Picture picture;
+    MakePicture(&picture, mode, *first, other, palette, COLOURS_CLASSIC);
+    return EmitPicture(sink, &picture, progress);
 }

@@ -2,16 +2,10 @@
 // into the in-memory view image.
 #pragma once
 
+#include "core/modes.h"
+#include "core/picture.h"
+#include "core/progress.h"
 #include "core/screen.h"
-
-// How loading and emission talk to the user interface: Report shows a percent and
-// lets the interface handle one pending event; IsCancelled tells whether the user
-// asked to stop the current job.
-struct ProgressSink {
-    void* context;
-    void (*Report)(void* context, int percent);
-    BOOL (*IsCancelled)(void* context);
-};
 
 // The view image: a packed bitmap (info header, colour table, pixels) that the
 // largest mode, SCREEN 12 with 40 + 162,816 bytes, fits into.
@@ -42,9 +36,14 @@ enum EmitResult {
     EMIT_FAILED,  // a write to the file failed, or the image block is too small
 };
 
-// Writes the headers, colour table and rows of `mode` into `sink`, reporting after
-// fixed steps and stopping at once when the user cancels. `second` is the second
+// Writes the headers, colour table and rows of `picture` into `sink`, reporting
+// after fixed steps (3 and 5 for the headers, 10 in memory for the colour table,
+// then from 10 up by 2 after each fifth MSX line, to 96) and stopping at once when
+// the user cancels.
+EmitResult EmitPicture(BitmapSink* sink, const Picture* picture, const ProgressSink* progress);
+
+// EmitPicture of the picture of `mode` in classic colours. `second` is the second
 // screen of an interlaced pair (the file sink in SC7 takes `first` again); the memory
-// sink never uses it. `palette` is the .PL7 content or nullptr.
+// sink never uses it. `palette` is the palette file's content or nullptr.
 EmitResult EmitBitmap(BitmapSink* sink, ScreenMode mode, const ScreenData* first, const ScreenData* second,
                       const PaletteData* palette, const ProgressSink* progress);

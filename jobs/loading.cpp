@@ -1,18 +1,12 @@
 // Opening, measuring, checking and reading screen and palette files.
 #include "jobs/loading.h"
 
+#include <cctype>
 #include <initializer_list>
 
 #include "jobs/filename.h"
 
 namespace {
-
-// The file's size, with the file left at `restPosition`; -1 when it cannot be told.
-LONG MeasureFile(HFILE handle, LONG restPosition) {
-    LONG size = _llseek(handle, 0, FILE_END);
-    if (_llseek(handle, restPosition, FILE_BEGIN) == HFILE_ERROR) return -1;
-    return size;
-}
 
 // Lengths are compared as unsigned 32-bit values: the negative length of a file
 // shorter than its header is then never short (it fails allocation instead).
@@ -25,6 +19,12 @@ LONG ScreenBytesToRead(LONG length) {
     return length > SCREEN_SEGMENT_BYTES ? SCREEN_SEGMENT_BYTES : length;
 }
 
+LONG MeasureFile(HFILE handle, LONG restPosition) {
+    LONG size = _llseek(handle, 0, FILE_END);
+    if (_llseek(handle, restPosition, FILE_BEGIN) == HFILE_ERROR) return -1;
+    return size;
+}
+
 void LoadScreenFile(HFILE handle, LoadedFile* screen) {
     screen->handle = handle;
     LONG size = MeasureFile(handle, BSAVE_HEADER_BYTES);
@@ -32,35 +32,51 @@ void LoadScreenFile(HFILE handle, LoadedFile* screen) {
     screen->block = screen->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ScreenBytesToRead(screen->length));
 }
 
-int FindPaletteFile(LPCSTR screenName, LoadedFile* palette) {
-    static char paletteName[FILE_NAME_BYTES];
-    *palette = NO_FILE;
-    // Names here are case-sensitive, unlike on the MSX's and DOS's disks: a palette
-    // copied as girl.pl7 beside girl.sc7 is found too.
-    HFILE handle = HFILE_ERROR;
-    for (LPCSTR extension : {".PL7", ".pl7"}) {
-        if (!ReplaceExtension(paletteName, sizeof paletteName, screenName, extension)) return 0;
-        OFSTRUCT info;
-        handle = OpenFile(paletteName, &info, OF_READ);
-        if (handle != HFILE_ERROR) break;
-    }
-    if (handle == HFILE_ERROR) return 0;
+void LoadPaletteFile(HFILE handle, LoadedFile* palette) {
     palette->handle = handle;
     palette->length = MeasureFile(handle, 0);
     palette->block = palette->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, palette->length);
-    return 1;
+}
+
+int FindPaletteFile(LPCSTR screenName, LPCSTR extension, LoadedFile* palette, LPSTR foundName, int foundBytes) {
+    *palette = NO_FILE;
+    // Names here are case-sensitive, unlike on the MSX's and DOS's disks: a palette
+    // copied as girl.pl7 beside girl.sc7 is found too.
+    char lowerExtension[8];
+    int i = 0;
+    for (; extension[i] != '\0' && i < static_cast<int>(sizeof lowerExtension) - 1; ++i) {
+        lowerExtension[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(extension[i])));
+    }
+    lowerExtension[i] = '\0';
+    for (LPCSTR tried : {extension, static_cast<LPCSTR>(lowerExtension)}) {
+        if (!ReplaceExtension(foundName, foundBytes, screenName, tried)) return 0;
+        OFSTRUCT info;
+        HFILE handle = OpenFile(foundName, &info, OF_READ);
+        if (handle != HFILE_ERROR) {
+            LoadPaletteFile(handle, palette);
+            return 1;
+        }
+    }
+    ReplaceExtension(foundName, foundBytes, screenName, extension);
+    return 0;
+}
+
+unsigned ShortDataConditions(JobKind job, ScreenMode mode, LONG length1, LONG length2, const LoadedFile* palette) {
+    const ScreenModeRow& row = ModeRow(mode);
+    bool pair = job == JOB_CONVERT && row.fields == 2;
+    bool havePalette = palette != nullptr && palette->block != 0;
+    bool tableNeeded = row.minimumTableData > 0 && !havePalette;
+    unsigned conditions = 0;
+    if (Below(length1, row.minimumImageData)) conditions |= SHORT_IMAGE1;
+    if (pair && Below(length2, row.minimumImageData)) conditions |= SHORT_IMAGE2;
+    if (tableNeeded && Below(length1, row.minimumTableData)) conditions |= SHORT_TABLE1;
+    if (pair && tableNeeded && Below(length2, row.minimumTableData)) conditions |= SHORT_TABLE2;
+    if (havePalette && Below(palette->length, 2 * SC7_PALETTE_ENTRIES)) conditions |= SHORT_PALETTE;
+    return conditions;
 }
 
 SizeCheck CheckScreenSizes(JobKind job, ScreenMode mode, LONG length1, LONG length2, const LoadedFile* palette) {
-    bool interlaced = job == JOB_CONVERT && mode == SC7INT;
-    bool screen7 = mode == SC7 || mode == SC7INT;
-    bool havePalette = palette != nullptr && palette->block != 0;
-    bool isShort = !Below(SHORT_IMAGE_DATA, length1) ||                          // 1: image incomplete
-                   (interlaced && !Below(SHORT_IMAGE_DATA, length2)) ||          // 2: likewise, screen 2
-                   (screen7 && !havePalette && Below(length1, FULL_SCREEN_DATA)) ||   // 3: no palette table
-                   (interlaced && !havePalette && Below(length2, FULL_SCREEN_DATA)) ||  // 4: likewise, screen 2
-                   (havePalette && Below(palette->length, 2 * SC7_PALETTE_ENTRIES));    // 5: palette file short
-    return isShort ? SIZES_SHORT : SIZES_OK;
+    return ShortDataConditions(job, mode, length1, length2, palette) != 0 ? SIZES_SHORT : SIZES_OK;
 }
 
 int EnlargeShortData(HGLOBAL* block, LONG length) {

@@ -2,16 +2,15 @@
 // enlarging short data and reading in chunks with progress.
 #pragma once
 
-#include "core/bitmap.h"
+#include "core/modes.h"
+#include "core/progress.h"
 #include "core/screen.h"
 #include "win16/kernel.h"
 
 // A screen file's data is read into one 64 KiB segment; bytes beyond it are not used.
 #define SCREEN_SEGMENT_BYTES 65536L
-// Data up to 0xFA9F covers the image and the SCREEN 7 palette table.
+// Short data is enlarged to this (up to 0xFA9F, SCREEN 7's image and palette table).
 #define FULL_SCREEN_DATA 64159L
-// Data of 54,270 bytes or less lacks part of the image (0x0000-0xD3FF).
-#define SHORT_IMAGE_DATA 54270L
 #define READ_CHUNK_BYTES 32767
 #define BSAVE_HEADER_BYTES 7
 
@@ -26,25 +25,45 @@ struct LoadedFile {
 
 #define NO_FILE {HFILE_ERROR, 0, 0}
 
+// Convert writes a bitmap file from one screen (two for an interlaced pair); View
+// decodes one screen into the view image.
 enum JobKind { JOB_CONVERT, JOB_VIEW };
 enum SizeCheck { SIZES_OK, SIZES_SHORT };
+
+// The conditions of the short-data rule, one bit each.
+#define SHORT_IMAGE1 0x01    // the first screen lacks part of its picture
+#define SHORT_IMAGE2 0x02    // the second screen of a pair does
+#define SHORT_TABLE1 0x04    // no palette file, and the first screen lacks its palette table
+#define SHORT_TABLE2 0x08    // no palette file, and the second screen lacks its table
+#define SHORT_PALETTE 0x10   // the palette file holds fewer than 16 entries
 
 // The number of bytes of a file's data that are read and used: all of it, up to
 // one segment for a screen file.
 LONG ScreenBytesToRead(LONG length);
+
+// The size of an open file, which is left at `restPosition`; -1 when it cannot be
+// told (a file past 2 GiB has no size the file functions can give).
+LONG MeasureFile(HFILE handle, LONG restPosition);
 
 // For an opened screen file: learns its size, leaves it positioned after the
 // header, and allocates a zero-filled block for its data. The block is 0 when it
 // cannot be had (a file shorter than the header never can).
 void LoadScreenFile(HFILE handle, LoadedFile* screen);
 
-// Looks for the .PL7 file beside `screenName`. Returns 1 with the file opened,
-// measured, positioned at 0 and its block allocated (or 0 when allocation failed),
-// or 0 when there is no such file (not an error).
-int FindPaletteFile(LPCSTR screenName, LoadedFile* palette);
+// For an opened palette file: learns its size, leaves it at its start and allocates
+// a zero-filled block for it (0 when that cannot be had).
+void LoadPaletteFile(HFILE handle, LoadedFile* palette);
 
-// The short-data rule. `palette` is the palette file or nullptr when there is none;
-// a palette file whose block could not be allocated counts as none.
+// Looks for the palette file beside `screenName`: its name with `extension` (".PL7")
+// in place of its own, or the same in lower case. Returns 1 with the file loaded
+// (LoadPaletteFile) and its name in `foundName`, or 0 when there is no such file
+// (not an error); `foundName` then holds the name looked for first.
+int FindPaletteFile(LPCSTR screenName, LPCSTR extension, LoadedFile* palette, LPSTR foundName, int foundBytes);
+
+// The short-data rule: which of its conditions (SHORT_*) hold. `palette` is the
+// palette file or nullptr when there is none; a palette file whose block could not
+// be allocated counts as none. The second screen counts only in a Convert of a pair.
+unsigned ShortDataConditions(JobKind job, ScreenMode mode, LONG length1, LONG length2, const LoadedFile* palette);
 SizeCheck CheckScreenSizes(JobKind job, ScreenMode mode, LONG length1, LONG length2, const LoadedFile* palette);
 
 // Enlarges a block with less than FULL_SCREEN_DATA bytes of data to that size, the

@@ -1,26 +1,71 @@
 // An output file that is written whole or not at all: the bytes go to a temporary
-// file beside the target, which takes the target's place only when everything was
-// written; on cancellation or failure the target is left as it was.
+// file in the target's directory (one without a name where the file system allows,
+// so that not even a killed process leaves it behind), which takes the target's
+// place only when everything was written; on cancellation or failure the target is
+// left as it was. A named pipe or a device is written to directly instead.
 #pragma once
 
 #include "jobs/filename.h"
 #include "win16/kernel.h"
 
-struct OutputFile {
-    HFILE handle;  // the temporary file, open for writing
-    char targetName[FILE_NAME_BYTES];
-    char temporaryName[FILE_NAME_BYTES];
-    int error;  // the host's error number of the failure, 0 when none
+// What BeginOutputFile may do with what is already at the target's name.
+#define OUTPUT_KEEP_EXISTING 0x0000   // an existing file is never replaced, not even one that appears meanwhile
+#define OUTPUT_REPLACE 0x0001         // an existing file is replaced (the user agreed to it)
+#define OUTPUT_DASH_IS_STDOUT 0x0002  // the name "-" is standard output (the command line's convention)
+
+// Reasons in `error` beyond the host's error numbers. ERROR_NOT_REGULAR_FILE (from
+// the kernel) stands for a socket or a block device at the target's name.
+#define OUTPUT_DANGLING_LINK 0x7F02  // a symbolic link to nothing: there is no file to write through it
+#define OUTPUT_NO_READER 0x7F03      // a named pipe that nobody reads
+#define OUTPUT_TERMINAL 0x7F04       // standard output is a terminal, no place for a bitmap
+
+// Where the bytes go until the commit.
+enum OutputKind {
+    OUTPUT_UNNAMED,  // a temporary file without a name, linked into place at the commit
+    OUTPUT_NAMED,    // a temporary file beside the target, renamed into place at the commit
+    OUTPUT_STREAM,   // the target itself (a named pipe, a device, standard output), in one stream
 };
 
-// Creates the temporary file for `targetName`. Returns 1, or 0 with `error` set
-// when it cannot be created (no such directory, no permission, name too long).
-int BeginOutputFile(OutputFile* output, LPCSTR targetName);
+struct OutputFile {
+    HFILE handle;  // where the bytes go, open for writing
+    OutputKind kind;
+    UINT how;                             // OUTPUT_REPLACE or not
+    char targetName[FILE_NAME_BYTES];     // with a link to a regular file resolved
+    char temporaryName[FILE_NAME_BYTES];  // the named temporary file, "" when there is none
+    int error;  // the host's error number of the failure or an OUTPUT_ reason, 0 when none
+};
 
-// Closes the temporary file and puts it in the target's place. Returns 1, or 0 with
-// `error` set and the temporary file removed when a write, the close or the rename
-// failed.
+// Opens the output for `targetName`. What is there decides how:
+//   nothing          a temporary file, put in place at the commit;
+//   a regular file   without OUTPUT_REPLACE refused with EEXIST; with it a temporary
+//                    file that gets the file's permissions and replaces it;
+//   a link           written through to the regular file it points to (or to the
+//                    pipe or device); a dangling link is refused (OUTPUT_DANGLING_LINK);
+//   a named pipe or a character device
+//                    written to directly, with or without OUTPUT_REPLACE, since
+//                    nothing is replaced (OUTPUT_NO_READER when nobody reads the pipe);
+//   a directory      refused (EISDIR); a socket or block device likewise
+//                    (ERROR_NOT_REGULAR_FILE);
+//   "-" with OUTPUT_DASH_IS_STDOUT
+//                    standard output, unless it is a terminal (OUTPUT_TERMINAL).
+// Returns 1, or 0 with `error` set and nothing created.
+int BeginOutputFile(OutputFile* output, LPCSTR targetName, UINT how);
+
+// Closes the output and puts a temporary file in the target's place: without
+// OUTPUT_REPLACE only while the name is still free, so that a file that appeared
+// meanwhile is kept and the commit fails with EEXIST. Returns 1, or 0 with `error`
+// set and the temporary file gone when a write, the close or the placing failed.
 int CommitOutputFile(OutputFile* output);
 
-// Closes and removes the temporary file; the target is untouched.
+// Closes the output and drops the temporary file; the target is untouched. (What
+// already went into a stream stays gone.)
 void AbandonOutputFile(OutputFile* output);
+
+// `watch` is told the name of every named temporary file once it exists and
+// nullptr once it is gone again, so that a signal handler can remove it. nullptr
+// stops telling.
+void WatchTemporaryFiles(void (*watch)(LPCSTR temporaryName));
+
+// With FALSE only named temporary files are made, as on a file system that has no
+// unnamed ones; the tests use it to reach that path. TRUE is the start.
+void UseUnnamedTemporaryFiles(BOOL use);

@@ -2,7 +2,7 @@
 // step so the screen stays alive, and the Cancel button.
 #pragma once
 
-#include "core/bitmap.h"
+#include "core/progress.h"
 #include "win16/win16.h"
 
 // Sent to the progress dialog in a WM_COMMAND whose lParam low word is the percent.

@@ -3,8 +3,10 @@
 
 #include <cstring>
 
-#include "jobs/loading.h"
+#include "core/bitmap.h"
+#include "core/modes.h"
 #include "jobs/progress.h"
+#include "jobs/window_host.h"
 #include "res/resource.h"
 #include "ui/appstate.h"
 #include "ui/display.h"
@@ -15,30 +17,8 @@ namespace {
 #define TITLE_PREFIX APP_CAPTION " - "
 #define TITLE_ELLIPSIS "..."
 
-struct ViewFiles {
-    LoadedFile screen;
-    LoadedFile palette;
-};
-
-EmitResult EmitIntoViewImage(ViewFiles* files, ScreenMode mode, const ProgressSink* progress) {
-    BYTE* image = static_cast<BYTE*>(GlobalLock(appState.viewImage));
-    if (image == nullptr) return EMIT_FAILED;
-    ScreenData screen = LockScreenData(files->screen.block);
-    PaletteData palette = {nullptr, 0};
-    if (files->palette.block != 0) palette = LockScreenData(files->palette.block);
-    BitmapSink sink = MemorySink(image, GlobalSize(appState.viewImage), &appState.imageReady);
-    EmitResult result =
-        EmitBitmap(&sink, mode, &screen, nullptr, files->palette.block != 0 ? &palette : nullptr, progress);
-    UnlockScreenData(files->screen.block);
-    if (files->palette.block != 0) UnlockScreenData(files->palette.block);
-    GlobalUnlock(appState.viewImage);
-    return result;
-}
-
-int View(HWND mainWindow, ViewFiles* files) {
-    OFSTRUCT info;
-    files->screen.handle = OpenFile(appState.chosenFile, &info, OF_READ);
-    int mode = ViewModeFromName(appState.chosenFile);
+int View(HWND mainWindow) {
+    int mode = ModeFromName(appState.chosenFile, NAMES_OF_VIEW);
     if (mode < 0) {
         ShowStringMessage(mainWindow, IDS_NEEDSCREEN, MB_OK);
         return 0;
@@ -46,44 +26,17 @@ int View(HWND mainWindow, ViewFiles* files) {
     appState.screenMode = static_cast<ScreenMode>(mode);
     // The window takes the picture's size even when the file then cannot be opened.
     SizeWindowToImage(mainWindow, appState.screenMode);
-    if (files->screen.handle == HFILE_ERROR) {
-        ShowStringMessage(mainWindow, IDS_NOFILE, MB_OK);
-        return 0;
-    }
-    LoadScreenFile(files->screen.handle, &files->screen);
-    if (appState.screenMode == SC7) FindPaletteFile(appState.chosenFile, &files->palette);
-    const LoadedFile* palette = files->palette.handle != HFILE_ERROR ? &files->palette : nullptr;
-    if (CheckScreenSizes(JOB_VIEW, appState.screenMode, files->screen.length, 0, palette) == SIZES_SHORT) {
-        if (ShowStringMessage(mainWindow, IDS_SHORTDATA, MB_YESNO) != IDYES) return 0;
-        EnlargeShortData(&files->screen.block, files->screen.length);
-    }
-    if (files->screen.block == 0 || PaletteBlockMissing(&files->palette)) {
-        ShowStringMessage(mainWindow, IDS_NOMEMORY, MB_OK);
-        return 0;
-    }
-
-    ProgressSink progress = JobProgressSink();
-    if (!ReadLoadedFile(&files->screen, &progress) || !ReadLoadedFile(&files->palette, &progress)) return 0;
-    if (EmitIntoViewImage(files, appState.screenMode, &progress) != EMIT_COMPLETED) return 0;
+    JobRequest request{.mode = appState.screenMode,
+                       .kind = JOB_VIEW,
+                       .screen1 = appState.chosenFile,
+                       .viewImage = appState.viewImage,
+                       .imageReady = &appState.imageReady};
+    if (RunWindowJob(mainWindow, &request) != JOB_DONE) return 0;
     MessageBeep(0);
     return 1;
 }
 
 }  // namespace
-
-int ViewModeFromName(LPCSTR name) {
-    size_t length = std::strlen(name);
-    if (length == 0) return -1;
-    switch (name[length - 1]) {
-        case '7':
-            return SC7;
-        case '8':
-            return SC8;
-        case 'C':
-            return SC12;
-    }
-    return -1;
-}
 
 void ViewTitle(LPSTR title, int titleBytes, LPCSTR name) {
     size_t room = static_cast<size_t>(titleBytes) - sizeof TITLE_PREFIX;  // bytes left for the name
@@ -101,11 +54,8 @@ void ViewTitle(LPSTR title, int titleBytes, LPCSTR name) {
 }
 
 int LoadScreenForView(HWND mainWindow) {
-    ViewFiles files = {NO_FILE, NO_FILE};
     BeginJobProgress(mainWindow);
-    int result = View(mainWindow, &files);
-    ReleaseLoadedFile(&files.screen);
-    ReleaseLoadedFile(&files.palette);
+    int result = View(mainWindow);
     EndJobProgress(mainWindow);
     SetScrollRange(mainWindow, SB_HORZ, 0, 0, TRUE);
     SetScrollRange(mainWindow, SB_VERT, 0, 0, TRUE);

@@ -9,10 +9,6 @@ void ViewRequest(HWND mainWindow);
 // The job itself; returns 1 when the view image holds the complete picture.
 int LoadScreenForView(HWND mainWindow);
 
-// The screen mode a file name stands for by its last character (7, 8 or C, exactly),
-// or -1 when it names no screen file the window can show.
-int ViewModeFromName(LPCSTR name);
-
 // "PIXADOR - " and the name into `title` (of `titleBytes`); a name too long for it
 // keeps its end, so that the file's own name stays readable.
 void ViewTitle(LPSTR title, int titleBytes, LPCSTR name);

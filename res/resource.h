@@ -38,4 +38,11 @@
 #define IDS_NEEDSCREEN2  49
 #define IDS_NEEDBITMAP   50
 
+/* The Open dialog's filters: their places (from 1) in the list of IDS_FILTER */
+#define FILTER_SCREEN7     1
+#define FILTER_SCREEN8     2
+#define FILTER_SCREEN12    3
+#define FILTER_BITMAP      4
+#define FILTER_ANY_SCREEN  5
+
 #endif

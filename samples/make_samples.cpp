@@ -4,21 +4,9 @@
 #include <string>
 
 #include "samples/pictures.h"
+#include "tests/support/bsave.h"
 
 namespace {
-
-// A BSAVE dump: identification byte 0xFE, then start, end and execution addresses
-// as little-endian words, then the bytes from the start address on.
-bool WriteDump(const std::string& name, const VideoMemory& memory) {
-    unsigned end = static_cast<unsigned>(memory.size() - 1);
-    const unsigned char header[7] = {0xFE, 0x00, 0x00, static_cast<unsigned char>(end & 0xFF),
-                                     static_cast<unsigned char>(end >> 8), 0x00, 0x00};
-    FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                   std::fwrite(memory.data(), 1, memory.size(), file) == memory.size();
-    return std::fclose(file) == 0 && written;
-}
 
 bool WriteRaw(const std::string& name, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(name.c_str(), "wb");
@@ -39,13 +27,13 @@ int main(int argc, char** argv) {
         const char* name;
         bool written;
     } files[] = {
-        {"BARS.SC8", WriteDump(dir + "BARS.SC8", ColourBarsSc8())},
-        {"GRADIENT.SC7", WriteDump(dir + "GRADIENT.SC7", GradientSc7())},
-        {"CARD.SCC", WriteDump(dir + "CARD.SCC", TestCardSc12())},
-        {"SUNSET.SC7", WriteDump(dir + "SUNSET.SC7", SunsetSc7())},
+        {"BARS.SC8", WriteBsaveFile(dir + "BARS.SC8", ColourBarsSc8())},
+        {"GRADIENT.SC7", WriteBsaveFile(dir + "GRADIENT.SC7", GradientSc7())},
+        {"CARD.SCC", WriteBsaveFile(dir + "CARD.SCC", TestCardSc12())},
+        {"SUNSET.SC7", WriteBsaveFile(dir + "SUNSET.SC7", SunsetSc7())},
         {"SUNSET.PL7", WriteRaw(dir + "SUNSET.PL7", SunsetPalette())},
-        {"LACE.S07", WriteDump(dir + "LACE.S07", InterlacedRingsSc7(0))},
-        {"LACE.S17", WriteDump(dir + "LACE.S17", InterlacedRingsSc7(1))},
+        {"LACE.S07", WriteBsaveFile(dir + "LACE.S07", InterlacedRingsSc7(0))},
+        {"LACE.S17", WriteBsaveFile(dir + "LACE.S17", InterlacedRingsSc7(1))},
     };
     int status = 0;
     for (const auto& file : files) {

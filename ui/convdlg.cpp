@@ -1,6 +1,7 @@
 // OPENBOX: the screen file(s), the bitmap file and the screen mode for Convert.
 #include "ui/convdlg.h"
 
+#include "core/modes.h"
 #include "jobs/filename.h"
 #include "res/resource.h"
 #include "ui/appstate.h"
@@ -9,8 +10,6 @@ namespace {
 
 // The filter list in UTF-8, with room to spare.
 #define FILTER_BYTES 512
-// Bitmap files: the chooser adds ".BMP" to a name typed without an extension.
-#define BITMAP_FILTER 4
 
 void EnableSecondScreen(HWND dialog, BOOL enable) {
     EnableWindow(GetDlgItem(dialog, IDC_SCREENFILE2), enable);
@@ -32,7 +31,7 @@ BOOL Confirm(HWND dialog) {
     ReadField(dialog, IDC_SCREENFILE2, appState.screenFile2);
     ReadField(dialog, IDC_BITMAPFILE, appState.bitmapFile);
     if (appState.screenFile1[0] == '\0') return Refuse(dialog, IDS_NEEDSCREEN, IDC_SCREENFILE);
-    if (appState.screenMode == SC7INT && appState.screenFile2[0] == '\0') {
+    if (ModeRow(appState.screenMode).fields == 2 && appState.screenFile2[0] == '\0') {
         return Refuse(dialog, IDS_NEEDSCREEN2, IDC_SCREENFILE2);
     }
     if (appState.bitmapFile[0] == '\0') return Refuse(dialog, IDS_NEEDBITMAP, IDC_BITMAPFILE);
@@ -43,8 +42,7 @@ BOOL Confirm(HWND dialog) {
 // Browse for the first screen file: it fills the screen field and names the bitmap
 // after it. A cancelled chooser leaves both fields as the user left them.
 void BrowseScreen1(HWND dialog) {
-    int filter = appState.screenMode > SC7INT ? appState.screenMode : 1;
-    if (!ChooseFileName(dialog, filter)) return;
+    if (!ChooseFileName(dialog, ModeRow(appState.screenMode).openFilter)) return;
     SetDlgItemText(dialog, IDC_SCREENFILE, appState.chosenFile);
     ReplaceExtension(appState.chosenFile, sizeof appState.chosenFile, appState.chosenFile, ".BMP");
     SetDlgItemText(dialog, IDC_BITMAPFILE, appState.chosenFile);
@@ -56,9 +54,9 @@ void BrowseInto(HWND dialog, int filter, int field) {
 
 void SelectMode(HWND dialog, int button) {
     CheckRadioButton(dialog, IDC_MODE_SC7, IDC_MODE_SC12, button);
-    EnableSecondScreen(dialog, button == IDC_MODE_SC7INT);
     // The mode holds from now on, even if the dialog is then cancelled.
     appState.screenMode = static_cast<ScreenMode>(button - IDC_MODE_SC7);
+    EnableSecondScreen(dialog, ModeRow(appState.screenMode).fields == 2);
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ int ChooseFileName(HWND owner, int filterIndex) {
     request.nMaxFileTitle = 256;
     // No OFN_FILEMUSTEXIST: a bitmap name that does not exist yet is accepted.
     request.Flags = OFN_HIDEREADONLY;
-    request.lpstrDefExt = filterIndex == BITMAP_FILTER ? "BMP" : nullptr;
+    request.lpstrDefExt = filterIndex == FILTER_BITMAP ? "BMP" : nullptr;
     return GetOpenFileName(&request) ? 1 : 0;
 }
 
@@ -92,15 +90,15 @@ BOOL CALLBACK OPENBOX(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             CheckRadioButton(dialog, IDC_MODE_SC7, IDC_MODE_SC12, IDC_MODE_SC7 + appState.screenMode);
-            EnableSecondScreen(dialog, appState.screenMode == SC7INT);
+            EnableSecondScreen(dialog, ModeRow(appState.screenMode).fields == 2);
             return TRUE;
         case WM_COMMAND:
             switch (wParam) {
                 case IDOK: return Confirm(dialog);
                 case IDCANCEL: EndDialog(dialog, 0); return TRUE;
                 case IDC_BROWSE1: BrowseScreen1(dialog); break;
-                case IDC_BROWSE2: BrowseInto(dialog, 1, IDC_SCREENFILE2); break;
-                case IDC_BROWSE3: BrowseInto(dialog, BITMAP_FILTER, IDC_BITMAPFILE); break;
+                case IDC_BROWSE2: BrowseInto(dialog, ModeRow(appState.screenMode).openFilter, IDC_SCREENFILE2); break;
+                case IDC_BROWSE3: BrowseInto(dialog, FILTER_BITMAP, IDC_BITMAPFILE); break;
                 case IDC_MODE_SC7:
                 case IDC_MODE_SC7INT:
                 case IDC_MODE_SC8:

@@ -1,7 +1,7 @@
 // Painting the view image, its palette, the scroll bars and Fit Window.
 #pragma once
 
-#include "core/screen.h"
+#include "core/modes.h"
 #include "win16/win16.h"
 
 void ResetScroll(HWND window, BOOL redraw);

@@ -26,7 +26,7 @@ void OnCommand(HWND window, WPARAM command) {
             if (RunDialog(window, "OpenBox", OPENBOX) > 0) ConvertScreenFiles(window);
             break;
         case IDM_VIEW:
-            if (ChooseFileName(window, 5)) ViewRequest(window);
+            if (ChooseFileName(window, FILTER_ANY_SCREEN)) ViewRequest(window);
             break;
         case IDM_EXIT:
             DestroyWindow(window);

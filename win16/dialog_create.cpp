@@ -66,7 +66,7 @@ LRESULT CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
 HWND MakeDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam,
                 bool showIfVisible) {
     if (templateName == nullptr || (owner != 0 && !IsWindow(owner))) return 0;
-    const DialogTemplate* dialogTemplate = Resources().Dialog(NameFromApi(templateName));
+    const DialogTemplate* dialogTemplate = Resources().Dialog(ResourceNameFromApi(templateName));
     if (dialogTemplate == nullptr) return 0;
     auto dialogClass = FindClass("#32770");
     DialogFontMetrics units = dialogTemplate->hasFont

@@ -28,10 +28,17 @@ typedef OFSTRUCT* LPOFSTRUCT;
 #define FILE_CURRENT 1
 #define FILE_END 2
 
-// Opens `name` by `style`: OF_READ, OF_WRITE or OF_READWRITE for an existing file;
-// OF_CREATE makes a new file or cuts an existing one to length 0 (opened for
-// writing); OF_EXIST only tells whether the file can be opened (the handle returned
-// is closed again). Returns HFILE_ERROR on failure, with the reason in nErrCode.
+// nErrCode when OF_READ was refused a name that is no regular file (a named pipe, a
+// device or a socket): reading one could wait forever or never end. Beyond every
+// host error number.
+#define ERROR_NOT_REGULAR_FILE 0x7F01
+
+// Opens `name` by `style`: OF_READ (a regular file only, never waiting), OF_WRITE
+// or OF_READWRITE for an existing file; OF_CREATE makes a new file or cuts an
+// existing one to length 0 (opened for writing); OF_EXIST only tells whether
+// something other than a directory is there, readable or not. Returns HFILE_ERROR
+// on failure, with the reason in nErrCode: a host error number, EISDIR for a
+// directory, or ERROR_NOT_REGULAR_FILE.
 HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style);
 
 // Moves the file position; returns the new position or HFILE_ERROR.

@@ -1,4 +1,4 @@
-// Test controls of the kernel functions: making allocations and writes fail, and
+// Test controls of the kernel functions: making allocations, reads and writes fail, and
 // counting what is still open, so that every "not enough memory" and write-error
 // path of the program can be exercised and every release checked.
 #pragma once
@@ -16,6 +16,12 @@ void SetAllocationFailure(std::function<bool(DWORD bytes)> fails);
 // Every later write to the host file asks `fails`() first and fails as a full disk
 // would when it answers true. An empty function restores normal writing.
 void SetWriteFailure(std::function<bool()> fails);
+
+// Every later _lread of `count` bytes asks `limit`(count) how many of them it may
+// give: fewer makes the read short, as a file that shrank gives; a negative number
+// makes it fail (HFILE_ERROR, errno EIO), as a failing disk does. An empty function
+// restores normal reading.
+void SetReadLimit(std::function<long(UINT count)> limit);
 
 int OpenFileCount();
 int LiveGlobalBlockCount();

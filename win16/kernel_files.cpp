@@ -9,6 +9,7 @@
 
 #include "win16/kernel.h"
 #include "win16/kernel_faults.h"
+#include "win16/kernel_host.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct OpenedFile {
 
 std::vector<OpenedFile> openFiles;  // indexed by HFILE
 std::function<bool()> writeFails;
+std::function<long(UINT)> readLimit;
 
 OpenedFile* FindFile(HFILE file) {
     if (file < 0 || static_cast<size_t>(file) >= openFiles.size() || openFiles[file].descriptor < 0) {
@@ -68,6 +70,34 @@ HFILE Register(int descriptor) {
     return static_cast<HFILE>(openFiles.size() - 1);
 }
 
+// Opens an existing file for reading without ever waiting: a named pipe would wait
+// for a writer, and a pipe, device or socket has no end the program could measure,
+// so anything but a regular file is refused at once. A directory opens for reading
+// on this platform but is no file to the program either. -1 with errno set on
+// failure.
+int OpenRegularFileToRead(LPCSTR name) {
+    int descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        // What cannot be opened without waiting, or at all: a socket, or a device
+        // without its hardware.
+        if (errno == ENXIO) errno = ERROR_NOT_REGULAR_FILE;
+        return -1;
+    }
+    struct stat status {};
+    int error = ::fstat(descriptor, &status) != 0 ? errno
+                : S_ISDIR(status.st_mode)         ? EISDIR
+                : !S_ISREG(status.st_mode)        ? ERROR_NOT_REGULAR_FILE
+                                                  : 0;
+    // Not waiting mattered for the open only; the reads see a plain descriptor.
+    if (error == 0 && ::fcntl(descriptor, F_SETFL, O_RDONLY) != 0) error = errno;
+    if (error != 0) {
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
 void Describe(LPOFSTRUCT info, LPCSTR name, int error) {
     if (info == nullptr) return;
     info->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT) > 255 ? 255 : sizeof(OFSTRUCT));
@@ -84,6 +114,15 @@ void Describe(LPOFSTRUCT info, LPCSTR name, int error) {
 namespace win16 {
 
 void SetWriteFailure(std::function<bool()> fails) { writeFails = std::move(fails); }
+
+void SetReadLimit(std::function<long(UINT count)> limit) { readLimit = std::move(limit); }
+
+HFILE AdoptHostFile(int descriptor) { return descriptor < 0 ? HFILE_ERROR : Register(descriptor); }
+
+int HostFileDescriptor(HFILE file) {
+    OpenedFile* opened = FindFile(file);
+    return opened != nullptr ? opened->descriptor : -1;
+}
 
 int OpenFileCount() {
     int count = 0;
@@ -106,23 +145,13 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style) {
         Describe(info, name, error);
         return error == 0 ? 1 : HFILE_ERROR;
     }
-    int flags = O_RDONLY;
+    int descriptor = -1;
     if (style & OF_CREATE) {
-        flags = O_WRONLY | O_CREAT | O_TRUNC;
-    } else if (style & OF_READWRITE) {
-        flags = O_RDWR;
-    } else if (style & OF_WRITE) {
-        flags = O_WRONLY;
-    }
-    int descriptor = ::open(name, flags | O_CLOEXEC, 0666);
-    if (descriptor >= 0 && !(style & OF_CREATE)) {
-        // A directory opens for reading on this platform but is no file to the program.
-        struct stat status {};
-        if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-            ::close(descriptor);
-            descriptor = -1;
-            errno = EISDIR;
-        }
+        descriptor = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } else if (style & (OF_READWRITE | OF_WRITE)) {
+        descriptor = ::open(name, ((style & OF_READWRITE) ? O_RDWR : O_WRONLY) | O_CLOEXEC);
+    } else {
+        descriptor = OpenRegularFileToRead(name);
     }
     if (descriptor < 0) {
         Describe(info, name, errno);
@@ -145,6 +174,14 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 UINT _lread(HFILE file, LPVOID buffer, UINT count) {
     OpenedFile* opened = FindFile(file);
     if (opened == nullptr || buffer == nullptr || !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
+    if (readLimit) {
+        long allowed = readLimit(count);
+        if (allowed < 0) {
+            errno = EIO;
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        if (static_cast<unsigned long>(allowed) < count) count = static_cast<UINT>(allowed);
+    }
     size_t total = 0;
     BYTE* target = static_cast<BYTE*>(buffer);
     while (total < count) {

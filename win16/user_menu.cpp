@@ -68,7 +68,7 @@ using namespace win16::detail;
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
     if (name == nullptr) return 0;
-    const win16::MenuTemplate* found = win16::Resources().Menu(NameFromApi(name));
+    const win16::MenuTemplate* found = win16::Resources().Menu(ResourceNameFromApi(name));
     if (found == nullptr) return 0;
     HMENU menu = NewHandle(HandleKind::kMenu);
     if (menu == 0) return 0;

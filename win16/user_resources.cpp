@@ -72,33 +72,12 @@ ResourceLookup& Resources() {
     return g_lookup != nullptr ? *g_lookup : loaded;
 }
 
-bool SameResourceName(const ResourceName& a, const ResourceName& b) {
-    if (a.isNumber != b.isNumber) return false;
-    if (a.isNumber) return a.number == b.number;
-    return detail::UpperAscii(a.text) == detail::UpperAscii(b.text);
-}
-
 const IconImage* GetIconImage(HICON icon) {
     if (!detail::HandleIs(icon, detail::HandleKind::kIcon)) return nullptr;
     auto found = Icons().images.find(icon);
     return found == Icons().images.end() ? nullptr : &found->second;
 }
 
-namespace detail {
-
-ResourceName NameFromApi(LPCSTR name) {
-    ResourceName result;
-    uintptr_t value = reinterpret_cast<uintptr_t>(name);
-    if (value < 0x10000) {
-        result.isNumber = true;
-        result.number = static_cast<WORD>(value);
-    } else {
-        result.text = name;
-    }
-    return result;
-}
-
-}  // namespace detail
 }  // namespace win16
 
 using namespace win16;
@@ -115,7 +94,7 @@ int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (name == nullptr) return 0;
-    ResourceName resourceName = NameFromApi(name);
+    ResourceName resourceName = ResourceNameFromApi(name);
     const IconImage* image = nullptr;
     std::string key;
     if (instance == 0) {
@@ -141,7 +120,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     static HCURSOR arrow = 0;
     // Only the system's cursors; the program has none of its own.
     if (instance != 0 || name == nullptr) return 0;
-    ResourceName resourceName = NameFromApi(name);
+    ResourceName resourceName = ResourceNameFromApi(name);
     if (!resourceName.isNumber || resourceName.number < 32512 || resourceName.number > 32515) return 0;
     if (!HandleIs(arrow, HandleKind::kCursor)) arrow = NewHandle(HandleKind::kCursor);
     return arrow;

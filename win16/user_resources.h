@@ -22,8 +22,4 @@ public:
 void SetResourceLookup(ResourceLookup* lookup);
 ResourceLookup& Resources();
 
-// Names compare as resource names do: numbers by value, strings without regard to
-// (ASCII) case.
-bool SameResourceName(const ResourceName& a, const ResourceName& b);
-
 }  // namespace win16

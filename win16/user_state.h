@@ -204,9 +204,6 @@ const std::vector<PALETTEENTRY>* PaletteEntries(HPALETTE palette);
 void PostQueued(const MSG& message, char32_t character);
 HWND FindWindowToPaint(HWND filter);
 
-// Resource names as the API passes them: MAKEINTRESOURCE numbers or strings.
-ResourceName NameFromApi(LPCSTR name);
-
 // Menus.
 void DestroyMenuOf(HWND window);
 const MenuItemTemplate* FindMenuItem(HMENU menu, UINT id);

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/bsave.h"
+
 namespace cli_test {
 
 ScratchDirectory::ScratchDirectory() {
@@ -59,9 +61,7 @@ Bytes NoiseBytes(size_t length, uint32_t seed) {
 }
 
 void WriteScreenFile(const std::string& name, const Bytes& data, uint16_t endAddress) {
-    Bytes file = {0xFE, 0x00, 0x00, static_cast<uint8_t>(endAddress), static_cast<uint8_t>(endAddress >> 8), 0x00, 0x00};
-    file.insert(file.end(), data.begin(), data.end());
-    WriteBytes(name, file);
+    WriteBytes(name, BsaveDump(data, endAddress));
 }
 
 void WriteBytes(const std::string& name, const Bytes& bytes) {
@@ -108,16 +108,21 @@ std::string ReadText(const std::string& name) {
 
 }  // namespace
 
-RunResult RunConverter(const std::vector<std::string>& arguments) {
+RunResult RunConverter(const std::vector<std::string>& arguments) { return RunConverter(RunSetup{}, arguments); }
+
+RunResult RunConverter(const RunSetup& setup, const std::vector<std::string>& arguments) {
     ScratchDirectory captured;
-    std::string command = Quoted(PIXADOR_CONVERT);
+    std::string command = setup.shellBefore.empty() ? "" : setup.shellBefore + "; ";
+    if (setup.seconds > 0) command += "timeout -k 5 " + std::to_string(setup.seconds) + " ";
+    command += Quoted(PIXADOR_CONVERT);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " >" + Quoted(captured.Path("stdout")) + " 2>" + Quoted(captured.Path("stderr")) + " </dev/null";
+    std::string stdoutTo = setup.stdoutTo.empty() ? captured.Path("stdout") : setup.stdoutTo;
+    command += " >" + Quoted(stdoutTo) + " 2>" + Quoted(captured.Path("stderr")) + " </dev/null";
     int raw = std::system(command.c_str());
     RunResult result;
     result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.errors = ReadText(captured.Path("stderr"));
-    result.output = ReadText(captured.Path("stdout"));
+    if (setup.stdoutTo.empty()) result.output = ReadText(captured.Path("stdout"));
     return result;
 }
 

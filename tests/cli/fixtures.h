@@ -49,6 +49,14 @@ struct RunResult {
 // Runs build/pixador-convert with `arguments` (each passed as one word).
 RunResult RunConverter(const std::vector<std::string>& arguments);
 
+// How a run differs from the plain one.
+struct RunSetup {
+    int seconds = 0;          // > 0: ended after that long (status 124, as timeout(1) tells)
+    std::string shellBefore;  // shell words run first in the same shell, e.g. "ulimit -f 100"
+    std::string stdoutTo;     // a file (terminal, pipe) for standard output instead of capturing it
+};
+RunResult RunConverter(const RunSetup& setup, const std::vector<std::string>& arguments);
+
 // Little-endian reads from a bitmap.
 uint32_t Dword(const Bytes& bytes, size_t offset);
 uint16_t Word(const Bytes& bytes, size_t offset);

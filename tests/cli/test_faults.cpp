@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "cli/convert.h"
+#include "jobs/outfile.h"
 #include "tests/cli/expected_bitmap.h"
 #include "tests/cli/captured_output.h"
 #include "tests/cli/fixtures.h"
@@ -150,6 +151,32 @@ TEST_F(Faults, CancellingAfterAnyReportWritesNothing) {
         EXPECT_NE(messages.Text().find("interrupted"), std::string::npos);
         ExpectNothingWritten();
     }
+}
+
+TEST_F(Faults, ABitmapThatAppearsWhileConvertingIsKeptWithoutOverwrite) {
+    // Another run's file lands on the name between the check at the start and the
+    // end of this run's writing, with unnamed and with named temporary files.
+    for (BOOL unnamed : {TRUE, FALSE}) {
+        UseUnnamedTemporaryFiles(unnamed);
+        std::string screen = dir_.Path("A.SC7"), bitmap = dir_.Path("NEW.BMP");
+        ConvertRequest request{SC7, screen.c_str(), nullptr, nullptr, bitmap.c_str(), false, false};
+        Bytes intruder = NoiseBytes(77, 25);
+        bool landed = false;
+        win16::SetWriteFailure([&] {
+            if (!landed) WriteBytes(bitmap, intruder);
+            landed = true;
+            return false;
+        });
+        CountingSink counting;
+        ProgressSink progress = SinkFor(&counting);
+        CapturedMessages messages;
+        EXPECT_EQ(ConvertScreenToBitmap(request, &progress, messages.stream()), CONVERT_FAILED) << unnamed;
+        EXPECT_NE(messages.Text().find(bitmap + ": already exists; use -y"), std::string::npos) << messages.Text();
+        EXPECT_EQ(ReadBytes(bitmap), intruder) << "the intruder is intact";
+        std::filesystem::remove(bitmap);
+        ExpectNothingWritten();
+    }
+    UseUnnamedTemporaryFiles(TRUE);
 }
 
 }  // namespace

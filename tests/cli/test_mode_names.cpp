@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "cli/modename.h"
+#include "core/modes.h"
 #include "core/screen.h"
 #include "tests/cli/expected_bitmap.h"
 #include "tests/cli/fixtures.h"
@@ -22,7 +22,7 @@ void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.name << "\
 class ModeFromName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ModeFromName, LastCharacterOrS12Extension) {
-    EXPECT_EQ(ScreenModeFromName(GetParam().name), GetParam().mode) << GetParam().name;
+    EXPECT_EQ(::ModeFromName(GetParam().name, NAMES_OF_COMMAND_LINE), GetParam().mode) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ModeFromName,
@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ModeFromName,
                                            NameCase{"x.SC8", SC8}, NameCase{"PIC.S08", SC8}, NameCase{"x.SCC", SC12},
                                            NameCase{"x.scc", SC12}, NameCase{"x.S12", SC12}, NameCase{"x.s12", SC12},
                                            NameCase{"/a.SC8/x.S12", SC12}, NameCase{"x.BMP", -1},
-                                           NameCase{"x.SC5", -1}, NameCase{"x", -1}, NameCase{"dir.SC7/", -1},
+                                           NameCase{"x.SC5", SC5}, NameCase{"x.SC9", -1}, NameCase{"x", -1}, NameCase{"dir.SC7/", -1},
                                            NameCase{"", -1}, NameCase{"x.S12.BAK", -1}));
 
 TEST(ModeFromNameRun, NameWithoutModeFailsWithStatus1AndAsksForMode) {
@@ -39,7 +39,7 @@ TEST(ModeFromNameRun, NameWithoutModeFailsWithStatus1AndAsksForMode) {
     RunResult run = RunConverter({dir.Path("x.BMP"), "-o", dir.Path("out.BMP")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find(dir.Path("x.BMP") + ": cannot tell the screen mode"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("-m sc7|sc7int|sc8|sc12"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("-m sc5|sc6|sc7|sc8|sc10|sc11|sc12"), std::string::npos) << run.errors;
     EXPECT_FALSE(Exists(dir.Path("out.BMP")));
 }
 

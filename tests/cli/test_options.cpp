@@ -62,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"--mode"}, "needs a value"}, UsageCase{{"A.SC7", "-o"}, "needs a value"},
                       UsageCase{{"-x", "A.SC7", "-o", "A.BMP"}, "unknown option -x"},
                       UsageCase{{"--colour", "A.SC7", "-o", "A.BMP"}, "unknown option --colour"},
-                      UsageCase{{"--force=yes", "A.SC7", "-o", "A.BMP"}, "takes no value"}));
+                      UsageCase{{"--force=yes", "A.SC7", "-o", "A.BMP"}, "takes no value"},
+                      // An empty name names no file, and the last of two values would silently win.
+                      UsageCase{{"A.SC7", "-d", ""}, "-d (--directory) needs a value that is not empty"},
+                      UsageCase{{"A.SC7", "--output="}, "-o (--output) needs a value that is not empty"},
+                      UsageCase{{"--palette=", "A.SC7", "-o", "A.BMP"}, "-p (--palette) needs a value"},
+                      UsageCase{{"-m", "", "A.SC7", "-o", "A.BMP"}, "-m (--mode) needs a value"},
+                      UsageCase{{"A.SC7", "-o", "A.BMP", "-o", "B.BMP"}, "-o (--output) is given more than once"},
+                      UsageCase{{"A.SC7", "-oA.BMP", "--output=A.BMP"}, "-o (--output) is given more than once"},
+                      UsageCase{{"-m", "sc8", "--mode=sc7", "A.SC7", "-o", "A.BMP"}, "-m (--mode) is given more"},
+                      UsageCase{{"-pP.PL7", "-p", "Q.PL7", "A.SC7", "-o", "A.BMP"}, "-p (--palette) is given more"},
+                      UsageCase{{"A.SC7", "-d", "x", "--directory", "y"}, "-d (--directory) is given more"}));
 
 TEST(Options, EveryOptionInEverySpelling) {
     Parsed longForm = Parse({"--mode", "sc8", "--palette=P.PL7", "--force", "--overwrite", "--quiet", "A.X", "--output",
@@ -114,6 +124,33 @@ TEST(OptionsRun, UsageErrorsExitWith2AndAUsageLineAndWriteNothing) {
         EXPECT_NE(run.errors.find("usage: pixador-convert"), std::string::npos) << run.errors;
         EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"A.SC7"});
     }
+}
+
+TEST(OptionsRun, EveryUsageErrorEndsPointingToHelp) {
+    ScratchDirectory dir;
+    WriteScreenFile(dir.Path("A.SC7"), NoiseBytes(64160, 1));
+    const std::vector<std::vector<std::string>> commands = {
+        {dir.Path("A.SC7"), "-d", ""},
+        {dir.Path("A.SC7"), "--output="},
+        {dir.Path("A.SC7"), "-o", dir.Path("A.BMP"), "-o", dir.Path("B.BMP")},
+        {"-x"},
+        {"--mode=sc9", dir.Path("A.SC7"), "-o", dir.Path("A.BMP")},
+    };
+    for (const auto& command : commands) {
+        RunResult run = RunConverter(command);
+        EXPECT_EQ(run.status, 2) << run.errors;
+        const std::string last = "\nTry 'pixador-convert --help' for more information.\n";
+        ASSERT_GE(run.errors.size(), last.size());
+        EXPECT_EQ(run.errors.substr(run.errors.size() - last.size()), last) << run.errors;
+        EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"A.SC7"}) << "nothing written anywhere";
+    }
+}
+
+TEST(OptionsRun, WhatWasTypedIsShownEscaped) {
+    RunResult run = RunConverter({"--\033]0;owned\a\nfake"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("unknown option --\\033]0;owned\\007\\nfake"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\033'), std::string::npos);
 }
 
 TEST(OptionsRun, HelpGoesToStdoutWithStatus0) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/plan.h"
 #include "cli/progressbar.h"
 #include "jobs/filename.h"
 #include "tests/cli/captured_output.h"
@@ -24,14 +25,19 @@ TEST(BitmapNameInDirectory, ScreenNamePartWithItsExtensionReplaced) {
         {"out", "my.pic.S12", "out/my.BMP"},  // the extension starts at the first dot
         {"out", "NODOT", "out/NODOT.BMP"},
         {"out", "C:\\MSX\\GIRL.SC7", "out/GIRL.BMP"},
+        // A hidden file's leading dots are its name's, not an extension's.
+        {"out", ".x.SC8", "out/.x.BMP"},
+        {"out", "pics/.girl.sc7", "out/.girl.BMP"},
+        {"out", ".SC8", "out/.SC8.BMP"},
+        {"out", "..x.y.SC8", "out/..x.BMP"},
     };
     for (const NameCase& c : cases) {
         char bitmap[FILE_NAME_BYTES];
-        ASSERT_EQ(BitmapNameInDirectory(bitmap, sizeof bitmap, c.directory, c.screen), 1) << c.screen;
+        ASSERT_EQ(BitmapNameInDirectory(bitmap, sizeof bitmap, c.directory, c.screen, ".BMP"), 1) << c.screen;
         EXPECT_STREQ(bitmap, c.bitmap) << c.directory << " + " << c.screen;
     }
     char tiny[8];
-    EXPECT_EQ(BitmapNameInDirectory(tiny, sizeof tiny, "out", "GIRL.SC7"), 0);
+    EXPECT_EQ(BitmapNameInDirectory(tiny, sizeof tiny, "out", "GIRL.SC7", ".BMP"), 0);
 }
 
 using BarOutput = cli_test::CapturedOutput;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/modes.h"
 #include "core/screen.h"
 
 namespace {
@@ -159,6 +160,17 @@ TEST(ModeLayout, Table) {
         {SC7INT, 512, 424, 4, 16, 256, 118, 108662},
         {SC8, 256, 212, 8, 256, 256, 1078, 55350},
         {SC12, 256, 212, 24, 0, 768, 54, 162870},
+        {SC5, 256, 212, 4, 16, 128, 118, 27254},
+        {SC6, 512, 424, 4, 16, 256, 118, 108662},
+        {SC10, 256, 212, 24, 0, 768, 54, 162870},
+        {SC11, 256, 212, 24, 0, 768, 54, 162870},
+        // Interlaced pairs: the 256-wide modes become 424 lines tall.
+        {SC5INT, 256, 424, 4, 16, 128, 118, 54390},
+        {SC6INT, 512, 424, 4, 16, 256, 118, 108662},
+        {SC8INT, 256, 424, 8, 256, 256, 1078, 109622},
+        {SC10INT, 256, 424, 24, 0, 768, 54, 325686},
+        {SC11INT, 256, 424, 24, 0, 768, 54, 325686},
+        {SC12INT, 256, 424, 24, 0, 768, 54, 325686},
     };
     for (const Row& r : rows) {
         const ModeLayoutRow& l = ModeLayout(r.mode);
@@ -170,8 +182,8 @@ TEST(ModeLayout, Table) {
         EXPECT_EQ(l.headerBytes, r.header) << r.mode;
         EXPECT_EQ(l.fileSize, r.size) << r.mode;
     }
-    EXPECT_TRUE(IsScreenMode(3));
-    EXPECT_FALSE(IsScreenMode(4));
+    EXPECT_TRUE(IsScreenMode(SC12INT));
+    EXPECT_FALSE(IsScreenMode(SC12INT + 1));
     EXPECT_FALSE(IsScreenMode(-1));
 }
 

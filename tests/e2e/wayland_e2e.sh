@@ -29,7 +29,8 @@ socket=pixador-wayland
 weston --no-config --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$WORK/weston.log" 2>&1 &
 WESTON_PID=$!
 deadline=$((SECONDS + 20))
-until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
+# Ready when a client is answered (the socket exists a moment before it listens).
+until [ -S "$XDG_RUNTIME_DIR/$socket" ] && WAYLAND_DISPLAY="$socket" weston-info >/dev/null 2>&1; do
     if ! kill -0 "$WESTON_PID" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
         echo "SKIP: weston --backend=headless-backend.so could not start here:"
         tail -5 "$WORK/weston.log"

@@ -1,12 +1,16 @@
 // Loading screen and palette files: measuring, the short-data rule, enlarging,
 // chunked reading with progress and cancellation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "jobs/filename.h"
 #include "jobs/loading.h"
+#include "tests/support/bsave.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel_faults.h"
@@ -15,11 +19,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// A BSAVE dump: 7 header bytes, then `dataLength` bytes whose value follows the offset.
+// A BSAVE dump of `dataLength` bytes whose value follows the offset.
 Bytes Dump(long dataLength) {
-    Bytes bytes{0xFE, 0x00, 0x00, 0x9F, 0xFA, 0x00, 0x00};
-    for (long i = 0; i < dataLength; ++i) bytes.push_back(static_cast<unsigned char>(i * 31 + 1));
-    return bytes;
+    Bytes data;
+    for (long i = 0; i < dataLength; ++i) data.push_back(static_cast<unsigned char>(i * 31 + 1));
+    return BsaveDump(data, 0xFA9F);
 }
 
 using Recorder = ProgressRecorder;
@@ -209,13 +213,15 @@ TEST_F(Loading, FindsThePaletteFileBesideTheScreen) {
     Bytes palette(32, 0x77);
     dir.Write("GIRL.PL7", palette);
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
     EXPECT_EQ(found.length, 32);
     ASSERT_NE(found.block, 0);
     EXPECT_EQ(_llseek(found.handle, 0, FILE_CURRENT), 0) << "left at its start";
     ReleaseLoadedFile(&found);
 
-    EXPECT_EQ(FindPaletteFile(dir.File("OTHER.SC7").c_str(), &found), 0);
+    EXPECT_EQ(FindPaletteFile(dir.File("OTHER.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 0);
+    EXPECT_EQ(std::string(foundName), dir.File("OTHER.PL7")) << "the name looked for first";
     EXPECT_EQ(found.handle, HFILE_ERROR);
     EXPECT_EQ(found.block, 0);
 }
@@ -223,14 +229,17 @@ TEST_F(Loading, FindsThePaletteFileBesideTheScreen) {
 TEST_F(Loading, FindsALowerCasePaletteFile) {
     dir.Write("girl.pl7", Bytes(32, 1));
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("girl.sc7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("girl.sc7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    EXPECT_EQ(std::string(foundName), dir.File("girl.pl7")) << "the name found comes back";
     ReleaseLoadedFile(&found);
 }
 
 TEST_F(Loading, EmptyPaletteFileHasAnEmptyBlock) {
     dir.Write("E.PL7", {});
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("E.SC7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("E.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
     EXPECT_EQ(found.length, 0);
     EXPECT_NE(found.block, 0) << "a block of 0 bytes is still a block";
     EXPECT_EQ(CheckScreenSizes(JOB_CONVERT, SC7, 65536, 0, &found), SIZES_SHORT);
@@ -241,7 +250,8 @@ TEST_F(Loading, PaletteFileWhoseBlockFailsIsStillOpen) {
     dir.Write("F.PL7", Bytes(32, 1));
     win16::SetAllocationFailure([](DWORD) { return true; });
     LoadedFile found = NO_FILE;
-    ASSERT_EQ(FindPaletteFile(dir.File("F.SC7").c_str(), &found), 1);
+    char foundName[FILE_NAME_BYTES];
+    ASSERT_EQ(FindPaletteFile(dir.File("F.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
     EXPECT_NE(found.handle, HFILE_ERROR) << "the job closes it";
     EXPECT_EQ(found.block, 0);
     ReleaseLoadedFile(&found);
@@ -273,6 +283,33 @@ TEST_F(ReadingLoadedFiles, ReadsWhatTheBlockHoldsAndNothingWithoutOne) {
     LoadedFile none = NO_FILE;
     EXPECT_EQ(ReadLoadedFile(&none, &progress), 1);
     EXPECT_EQ(recorder.reports.size(), 3u) << "no block, no read, no report";
+}
+
+TEST_F(Loading, APaletteNameThatIsNoRegularFileCountsAsNoPaletteFile) {
+    // A pipe nobody writes, a device, a directory: none is waited on, none is a palette.
+    ASSERT_EQ(::mkfifo(dir.File("PIPE.PL7").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("ZERO.PL7"));
+    std::filesystem::create_directory(dir.File("DIR.PL7"));
+    ::alarm(10);  // a wait in the open ends the test here, failed
+    for (const char* screen : {"PIPE.SC7", "ZERO.SC7", "DIR.SC7"}) {
+        LoadedFile found = NO_FILE;
+        char foundName[FILE_NAME_BYTES];
+        EXPECT_EQ(FindPaletteFile(dir.File(screen).c_str(), ".PL7", &found, foundName, sizeof foundName), 0) << screen;
+        EXPECT_EQ(found.handle, HFILE_ERROR) << screen;
+    }
+    ::alarm(0);
+}
+
+TEST_F(Loading, ALowerCasePaletteBesideAPipeIsFound) {
+    ASSERT_EQ(::mkfifo(dir.File("GIRL.PL7").c_str(), 0600), 0);
+    dir.Write("GIRL.pl7", Bytes(32, 5));
+    ::alarm(10);
+    LoadedFile found = NO_FILE;
+    char foundName[FILE_NAME_BYTES];
+    EXPECT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    ::alarm(0);
+    EXPECT_EQ(found.length, 32);
+    ReleaseLoadedFile(&found);
 }
 
 }  // namespace

@@ -1,126 +1,473 @@
-// Output files: whole or not at all, with the target untouched on every failure.
+// Output files: whole or not at all, with the target untouched on every failure,
+// an existing file replaced only when that is allowed, and pipes and devices
+// written to in place.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "jobs/outfile.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel_faults.h"
+#include "win16/kernel_host.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+using special_files::Node;
+using special_files::NodeAt;
 
-class Output : public ::testing::Test {
+// The named temporary file a file system without unnamed ones gets, and the
+// unnamed one: every behaviour must hold for both.
+enum class Temporary { Unnamed, Named };
+
+std::string NameOf(const ::testing::TestParamInfo<Temporary>& info) {
+    return info.param == Temporary::Unnamed ? "Unnamed" : "Named";
+}
+
+std::vector<std::string> DirectoryNames(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// What the watch was told, in order ("" for the end of a temporary file).
+std::vector<std::string> watched;
+void RecordWatch(LPCSTR name) { watched.push_back(name != nullptr ? name : ""); }
+
+class Output : public ::testing::TestWithParam<Temporary> {
 protected:
+    void SetUp() override {
+        if (GetParam() == Temporary::Unnamed && !special_files::UnnamedFilesIn(dir.path().string())) {
+            GTEST_SKIP() << "this file system makes no unnamed files";
+        }
+        UseUnnamedTemporaryFiles(GetParam() == Temporary::Unnamed);
+        watched.clear();
+        WatchTemporaryFiles(RecordWatch);
+    }
     void TearDown() override {
         win16::SetWriteFailure({});
+        UseUnnamedTemporaryFiles(TRUE);
+        WatchTemporaryFiles(nullptr);
         EXPECT_EQ(win16::OpenFileCount(), 0);
+    }
+    // Every named temporary file that was made is gone again.
+    void ExpectWatchBalanced() {
+        ASSERT_EQ(watched.size() % 2, 0u);
+        for (size_t i = 0; i < watched.size(); i += 2) {
+            EXPECT_NE(watched[i], "");
+            EXPECT_EQ(watched[i + 1], "");
+        }
     }
     TempDir dir;
 };
 
-TEST_F(Output, CompletedFileTakesTheTargetsPlace) {
+INSTANTIATE_TEST_SUITE_P(Temporaries, Output, ::testing::Values(Temporary::Unnamed, Temporary::Named), NameOf);
+
+TEST_P(Output, CompletedFileTakesTheTargetsPlace) {
     std::string target = dir.Write("OUT.BMP", Bytes(5000, 9));
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, target.c_str()), 1);
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE), 1);
     EXPECT_EQ(ReadWholeFile(target), Bytes(5000, 9)) << "the old file stays until the end";
     EXPECT_EQ(_lwrite(output.handle, "BM", 2), 2u);
     EXPECT_EQ(CommitOutputFile(&output), 1);
     EXPECT_EQ(ReadWholeFile(target), (Bytes{'B', 'M'}));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"OUT.BMP"}) << "no temporary file is left";
+    ExpectWatchBalanced();
 }
 
-TEST_F(Output, AbandonedFileLeavesTheTargetByteForByte) {
+TEST_P(Output, NewFileAppearsOnlyAtTheCommit) {
+    std::string target = dir.File("NEW.BMP");
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_KEEP_EXISTING), 1);
+    EXPECT_EQ(_lwrite(output.handle, "BM", 2), 2u);
+    EXPECT_EQ(NodeAt(target), Node::Absent);
+    if (GetParam() == Temporary::Unnamed) {
+        EXPECT_TRUE(dir.Names().empty()) << "an unnamed file is seen by nobody, and nothing is left if killed";
+        EXPECT_TRUE(watched.empty());
+    } else {
+        ASSERT_EQ(watched.size(), 1u) << "the named temporary file is told to the watch";
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{watched[0].substr(dir.path().string().size() + 1)});
+    }
+    EXPECT_EQ(CommitOutputFile(&output), 1);
+    EXPECT_EQ(ReadWholeFile(target), (Bytes{'B', 'M'}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"NEW.BMP"});
+    ExpectWatchBalanced();
+}
+
+TEST_P(Output, AbandonedFileLeavesTheTargetByteForByte) {
     Bytes old(108662);
     for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<unsigned char>(i * 13);
     std::string target = dir.Write("OLD.BMP", old);
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, target.c_str()), 1);
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE), 1);
     _lwrite(output.handle, "partial", 7);
     AbandonOutputFile(&output);
     EXPECT_EQ(ReadWholeFile(target), old);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"OLD.BMP"});
+    ExpectWatchBalanced();
 }
 
-TEST_F(Output, AbandonedNewFileLeavesNothing) {
+TEST_P(Output, AbandonedNewFileLeavesNothing) {
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, dir.File("NEW.BMP").c_str()), 1);
+    ASSERT_EQ(BeginOutputFile(&output, dir.File("NEW.BMP").c_str(), OUTPUT_KEEP_EXISTING), 1);
     AbandonOutputFile(&output);
     EXPECT_TRUE(dir.Names().empty());
+    ExpectWatchBalanced();
 }
 
-TEST_F(Output, WriteFailureIsReportedAndLeavesTheTarget) {
+TEST_P(Output, WriteFailureIsReportedAndLeavesTheTarget) {
     std::string target = dir.Write("OLD.BMP", Bytes(10, 1));
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, target.c_str()), 1);
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE), 1);
     win16::SetWriteFailure([] { return true; });
     _lwrite(output.handle, "0123456789", 10);  // buffered: the failure shows at the commit
     EXPECT_EQ(CommitOutputFile(&output), 0);
     EXPECT_EQ(output.error, ENOSPC);
     EXPECT_EQ(ReadWholeFile(target), Bytes(10, 1));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"OLD.BMP"});
+    ExpectWatchBalanced();
 }
 
-TEST_F(Output, MissingDirectoryIsReportedAtTheStart) {
+TEST_P(Output, MissingDirectoryIsReportedAtTheStart) {
     OutputFile output;
-    EXPECT_EQ(BeginOutputFile(&output, dir.File("no/such/OUT.BMP").c_str()), 0);
+    EXPECT_EQ(BeginOutputFile(&output, dir.File("no/such/OUT.BMP").c_str(), OUTPUT_REPLACE), 0);
     EXPECT_EQ(output.error, ENOENT);
-    EXPECT_EQ(BeginOutputFile(&output, ""), 0);
+    EXPECT_EQ(BeginOutputFile(&output, "", OUTPUT_REPLACE), 0);
     AbandonOutputFile(&output);
     EXPECT_TRUE(dir.Names().empty());
 }
 
-TEST_F(Output, TargetThatIsADirectoryFailsAtTheCommit) {
-    std::filesystem::create_directory(dir.File("OUT.BMP"));
-    std::filesystem::create_directory(dir.File("OUT.BMP/inside"));
+TEST_P(Output, WithoutReplacingAnExistingFileIsRefusedAtTheStart) {
+    std::string target = dir.Write("OLD.BMP", Bytes(10, 1));
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, dir.File("OUT.BMP").c_str()), 1);
-    EXPECT_EQ(CommitOutputFile(&output), 0);
-    EXPECT_NE(output.error, 0);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"OUT.BMP"});
+    EXPECT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_KEEP_EXISTING), 0);
+    EXPECT_EQ(output.error, EEXIST);
+    EXPECT_EQ(ReadWholeFile(target), Bytes(10, 1));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"OLD.BMP"});
 }
 
-}  // namespace
+// The race of two runs on one name: the other one's file appears after this one
+// found the name free and before it commits.
+TEST_P(Output, WithoutReplacingAFileThatAppearedMeanwhileIsKept) {
+    std::string target = dir.File("RACE.BMP");
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_KEEP_EXISTING), 1);
+    EXPECT_EQ(_lwrite(output.handle, "mine", 4), 4u);
+    dir.Write("RACE.BMP", Bytes{'t', 'h', 'e', 'i', 'r', 's'});
+    EXPECT_EQ(CommitOutputFile(&output), 0);
+    EXPECT_EQ(output.error, EEXIST);
+    EXPECT_EQ(ReadWholeFile(target), (Bytes{'t', 'h', 'e', 'i', 'r', 's'})) << "the intruder is intact";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"RACE.BMP"}) << "and no temporary file is left";
+    ExpectWatchBalanced();
+}
 
-namespace {
+TEST_P(Output, WithoutReplacingALinkThatAppearedMeanwhileIsKept) {
+    std::string target = dir.File("RACE.BMP");
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_KEEP_EXISTING), 1);
+    std::filesystem::create_symlink("elsewhere", target);
+    EXPECT_EQ(CommitOutputFile(&output), 0);
+    EXPECT_EQ(output.error, EEXIST);
+    EXPECT_EQ(NodeAt(target), Node::Link);
+    EXPECT_EQ(NodeAt(dir.File("elsewhere")), Node::Absent);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"RACE.BMP"});
+}
 
-class OutputReplacing : public ::testing::Test {
-protected:
-    TempDir dir;
-};
+TEST_P(Output, ReplacingAFileThatAppearedMeanwhileIsAllowed) {
+    std::string target = dir.File("RACE.BMP");
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE), 1);
+    EXPECT_EQ(_lwrite(output.handle, "mine", 4), 4u);
+    dir.Write("RACE.BMP", Bytes{'t'});
+    EXPECT_EQ(CommitOutputFile(&output), 1);
+    EXPECT_EQ(ReadWholeFile(target), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"RACE.BMP"});
+    ExpectWatchBalanced();
+}
 
-TEST_F(OutputReplacing, AnyNameTheDirectoryTakesWorks) {
+TEST_P(Output, AnyNameTheDirectoryTakesWorks) {
     std::string target = dir.File(std::string(250, 'b') + ".BMP");
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, target.c_str()), 1) << "the temporary name does not grow with the target's";
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE), 1)
+        << "the temporary name does not grow with the target's";
     ASSERT_EQ(CommitOutputFile(&output), 1);
     EXPECT_TRUE(std::filesystem::exists(target));
 }
 
-TEST_F(OutputReplacing, ReplacedFileKeepsItsPermissions) {
+TEST_P(Output, RelativeNameInTheCurrentDirectory) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    OutputFile output;
+    int begun = BeginOutputFile(&output, "HERE.BMP", OUTPUT_KEEP_EXISTING);
+    if (begun) _lwrite(output.handle, "BM", 2);
+    int committed = begun ? CommitOutputFile(&output) : 0;
+    std::filesystem::current_path(before);
+    ASSERT_EQ(begun, 1) << output.error;
+    ASSERT_EQ(committed, 1) << output.error;
+    EXPECT_EQ(ReadWholeFile(dir.File("HERE.BMP")), (Bytes{'B', 'M'}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"HERE.BMP"});
+}
+
+TEST_P(Output, ReplacedFileKeepsItsPermissions) {
     std::string target = dir.Write("OLD.BMP", Bytes(4, 1));
     std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, target.c_str()), 1);
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE), 1);
     ASSERT_EQ(CommitOutputFile(&output), 1);
     EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST_F(OutputReplacing, ALinkIsWrittenThrough) {
+TEST_P(Output, ReplacedFileKeepsPermissionsTheUmaskWouldTakeAway) {
+    std::string target = dir.Write("SHARED.BMP", Bytes(4, 1));
+    ::chmod(target.c_str(), 0664);
+    mode_t previous = ::umask(077);
+    OutputFile output;
+    int begun = BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE);
+    int committed = begun ? CommitOutputFile(&output) : 0;
+    ::umask(previous);
+    ASSERT_EQ(committed, 1);
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0664u);
+}
+
+TEST_P(Output, NewFileGetsWhatTheUmaskAllows) {
+    mode_t previous = ::umask(027);
+    OutputFile output;
+    int begun = BeginOutputFile(&output, dir.File("NEW.BMP").c_str(), OUTPUT_KEEP_EXISTING);
+    int committed = begun ? CommitOutputFile(&output) : 0;
+    ::umask(previous);
+    ASSERT_EQ(committed, 1);
+    struct stat status {};
+    ASSERT_EQ(::stat(dir.File("NEW.BMP").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_P(Output, ALinkIsWrittenThrough) {
     std::filesystem::create_directory(dir.File("real"));
     std::string real = dir.Write("real/PIC.BMP", Bytes(4, 1));
     std::string link = dir.File("PIC.BMP");
     std::filesystem::create_symlink(real, link);
     OutputFile output;
-    ASSERT_EQ(BeginOutputFile(&output, link.c_str()), 1);
+    EXPECT_EQ(BeginOutputFile(&output, link.c_str(), OUTPUT_KEEP_EXISTING), 0) << "the file it points to exists";
+    EXPECT_EQ(output.error, EEXIST);
+    ASSERT_EQ(BeginOutputFile(&output, link.c_str(), OUTPUT_REPLACE), 1);
     _lwrite(output.handle, "BM", 2);
     ASSERT_EQ(CommitOutputFile(&output), 1);
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays";
     EXPECT_EQ(ReadWholeFile(real), (Bytes{'B', 'M'}));
+    EXPECT_EQ(dir.Names().size(), 2u);
+    EXPECT_EQ(DirectoryNames(dir.File("real")), std::vector<std::string>{"PIC.BMP"});
+}
+
+// What is at the target's name before, and what BeginOutputFile makes of it with
+// and without permission to replace.
+enum class Made { DanglingLink, SelfLink, Directory, Socket, PipeWithoutReader };
+
+struct TargetCase {
+    const char* what;
+    Made made;   // at the target's name before
+    int error;   // of BeginOutputFile, the same with and without OUTPUT_REPLACE
+    Node after;  // the node at the name afterwards: the same as before
+};
+
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.what; }
+
+class OutputTarget : public ::testing::TestWithParam<TargetCase> {
+protected:
+    void TearDown() override { EXPECT_EQ(win16::OpenFileCount(), 0); }
+    TempDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OutputTarget,
+    ::testing::Values(TargetCase{"DanglingLink", Made::DanglingLink, OUTPUT_DANGLING_LINK, Node::Link},
+                      TargetCase{"SelfLink", Made::SelfLink, ELOOP, Node::Link},
+                      TargetCase{"Directory", Made::Directory, EISDIR, Node::Directory},
+                      TargetCase{"Socket", Made::Socket, ERROR_NOT_REGULAR_FILE, Node::Socket},
+                      TargetCase{"PipeWithoutReader", Made::PipeWithoutReader, OUTPUT_NO_READER, Node::Fifo}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.what); });
+
+TEST_P(OutputTarget, IsRefusedAtOnceAndLeftAsItWas) {
+    const TargetCase& c = GetParam();
+    std::string target = dir.File("OUT.BMP");
+    std::unique_ptr<special_files::BoundSocket> socket;
+    switch (c.made) {
+        case Made::DanglingLink: std::filesystem::create_symlink(dir.File("nowhere.BMP"), target); break;
+        case Made::SelfLink: std::filesystem::create_symlink("OUT.BMP", target); break;
+        case Made::Directory: std::filesystem::create_directory(target); break;
+        case Made::Socket:
+            socket = std::make_unique<special_files::BoundSocket>(target);
+            ASSERT_TRUE(socket->ready());
+            break;
+        case Made::PipeWithoutReader: ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); break;
+    }
+    for (UINT how : {OUTPUT_KEEP_EXISTING, OUTPUT_REPLACE}) {
+        OutputFile output;
+        EXPECT_EQ(BeginOutputFile(&output, target.c_str(), how), 0) << how;
+        EXPECT_EQ(output.error, c.error) << how;
+        EXPECT_EQ(NodeAt(target), c.after);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"OUT.BMP"}) << "nothing new, the link's target included";
+    }
+    if (c.made == Made::Directory) {
+        EXPECT_TRUE(DirectoryNames(target).empty());
+    }
+}
+
+class OutputStream : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(win16::OpenFileCount(), 0); }
+    TempDir dir;
+};
+
+TEST_F(OutputStream, APipeWithAReaderGetsTheBytesAndStaysAPipe) {
+    std::string target = dir.File("PIPE.BMP");
+    special_files::PipeReader reader(target);
+    ASSERT_TRUE(reader.ready());
+    Bytes bitmap(108662);
+    for (size_t i = 0; i < bitmap.size(); ++i) bitmap[i] = static_cast<unsigned char>(i * 7 + 3);
+    for (UINT how : {OUTPUT_KEEP_EXISTING, OUTPUT_REPLACE}) {
+        OutputFile output;
+        ASSERT_EQ(BeginOutputFile(&output, target.c_str(), how), 1) << output.error;
+        EXPECT_EQ(output.kind, OUTPUT_STREAM);
+        EXPECT_EQ(_lwrite(output.handle, bitmap.data(), 60000), 60000u);
+        EXPECT_EQ(_lwrite(output.handle, bitmap.data() + 60000, 48662), 48662u);
+        ASSERT_EQ(CommitOutputFile(&output), 1) << output.error;
+        EXPECT_EQ(reader.Take(), bitmap) << "one stream, in order";
+        EXPECT_EQ(NodeAt(target), Node::Fifo);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"PIPE.BMP"}) << "no temporary file beside a pipe";
+    }
+}
+
+TEST_F(OutputStream, ALinkToAPipeIsWrittenThrough) {
+    std::string pipe = dir.File("PIPE");
+    special_files::PipeReader reader(pipe);
+    ASSERT_TRUE(reader.ready());
+    std::string link = dir.File("OUT.BMP");
+    std::filesystem::create_symlink(pipe, link);
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, link.c_str(), OUTPUT_KEEP_EXISTING), 1) << output.error;
+    _lwrite(output.handle, "BM", 2);
+    ASSERT_EQ(CommitOutputFile(&output), 1);
+    EXPECT_EQ(reader.Take(), (Bytes{'B', 'M'}));
+    EXPECT_EQ(NodeAt(link), Node::Link);
+    EXPECT_EQ(NodeAt(pipe), Node::Fifo);
+}
+
+TEST_F(OutputStream, ATerminalGetsTheBytesAndStaysADevice) {
+    special_files::TerminalReader terminal;
+    ASSERT_TRUE(terminal.ready());
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, terminal.name().c_str(), OUTPUT_KEEP_EXISTING), 1) << output.error;
+    Bytes bitmap(20000);
+    for (size_t i = 0; i < bitmap.size(); ++i) bitmap[i] = static_cast<unsigned char>(i * 11);
+    EXPECT_EQ(_lwrite(output.handle, bitmap.data(), 20000), 20000u);
+    ASSERT_EQ(CommitOutputFile(&output), 1) << output.error;
+    EXPECT_EQ(NodeAt(terminal.name()), Node::CharDevice);
+    EXPECT_EQ(terminal.Finish(), bitmap);
+}
+
+TEST_F(OutputStream, TheNullDeviceIsWrittenToNeverReplaced) {
+    std::string null = special_files::NullDevice(dir.File("null"));
+    struct stat before {};
+    ASSERT_EQ(::stat(null.c_str(), &before), 0);
+    for (UINT how : {OUTPUT_KEEP_EXISTING, OUTPUT_REPLACE}) {
+        OutputFile output;
+        ASSERT_EQ(BeginOutputFile(&output, null.c_str(), how), 1) << output.error;
+        EXPECT_EQ(output.kind, OUTPUT_STREAM);
+        _lwrite(output.handle, "BM", 2);
+        ASSERT_EQ(CommitOutputFile(&output), 1);
+        struct stat after {};
+        ASSERT_EQ(::lstat(null.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the very node, not a new one";
+    }
+}
+
+TEST_F(OutputStream, AFullDeviceIsAWriteFailure) {
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, "/dev/full", OUTPUT_REPLACE), 1);
+    _lwrite(output.handle, "BM", 2);
+    EXPECT_EQ(CommitOutputFile(&output), 0);
+    EXPECT_EQ(output.error, ENOSPC);
+    EXPECT_EQ(NodeAt("/dev/full"), Node::CharDevice);
+}
+
+// Standard output pointed at `descriptor` for as long as the object lives.
+class StandardOutputOn {
+public:
+    explicit StandardOutputOn(int descriptor) : saved_(::dup(STDOUT_FILENO)) {
+        std::fflush(stdout);
+        ::dup2(descriptor, STDOUT_FILENO);
+    }
+    ~StandardOutputOn() {
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    StandardOutputOn(const StandardOutputOn&) = delete;
+    StandardOutputOn& operator=(const StandardOutputOn&) = delete;
+
+private:
+    int saved_;
+};
+
+TEST_F(OutputStream, DashIsStandardOutputWhenTheCallerSaysSo) {
+    std::string captured = dir.File("captured");
+    int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    int begun = 0, committed = 0;
+    OutputFile output;
+    {
+        StandardOutputOn redirected(file);
+        begun = BeginOutputFile(&output, "-", OUTPUT_KEEP_EXISTING | OUTPUT_DASH_IS_STDOUT);
+        if (begun) _lwrite(output.handle, "BM", 2);
+        if (begun) committed = CommitOutputFile(&output);
+        EXPECT_NE(::fcntl(STDOUT_FILENO, F_GETFD), -1) << "standard output stays open";
+    }
+    ::close(file);
+    ASSERT_EQ(begun, 1) << output.error;
+    EXPECT_EQ(committed, 1);
+    EXPECT_EQ(ReadWholeFile(captured), (Bytes{'B', 'M'}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"captured"});
+}
+
+TEST_F(OutputStream, DashRefusesATerminal) {
+    special_files::TerminalReader terminal;
+    ASSERT_TRUE(terminal.ready());
+    OutputFile output;
+    int begun = 0;
+    {
+        StandardOutputOn redirected(terminal.slave());
+        begun = BeginOutputFile(&output, "-", OUTPUT_REPLACE | OUTPUT_DASH_IS_STDOUT);
+        if (begun) AbandonOutputFile(&output);
+    }
+    EXPECT_EQ(begun, 0);
+    EXPECT_EQ(output.error, OUTPUT_TERMINAL);
+    EXPECT_TRUE(terminal.Finish().empty());
+}
+
+TEST_F(OutputStream, DashIsAnOrdinaryNameOtherwise) {
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    OutputFile output;
+    int begun = BeginOutputFile(&output, "-", OUTPUT_KEEP_EXISTING);
+    if (begun) _lwrite(output.handle, "BM", 2);
+    int committed = begun ? CommitOutputFile(&output) : 0;
+    std::filesystem::current_path(before);
+    ASSERT_EQ(committed, 1) << output.error;
+    EXPECT_EQ(ReadWholeFile(dir.File("-")), (Bytes{'B', 'M'}));
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 // Host files through OpenFile and the _l* functions, buffered writing included.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <memory>
 
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel.h"
 #include "win16/kernel_faults.h"
+#include "win16/kernel_host.h"
 
 namespace {
 
@@ -129,6 +136,128 @@ TEST(Files, ExistHoldsForAFileThatCannotBeRead) {
     OFSTRUCT info;
     EXPECT_NE(OpenFile(name.c_str(), &info, OF_EXIST), HFILE_ERROR);
     EXPECT_EQ(OpenFile(dir.path().c_str(), &info, OF_EXIST), HFILE_ERROR) << "a directory is no file";
+}
+
+}  // namespace
+
+namespace {
+
+using special_files::BoundSocket;
+
+// What may lie at a name the program opens to read, and the reason it is refused.
+enum class Input { PipeWithoutWriter, PipeWithWriter, NullDevice, ZeroDevice, Socket, Directory, DanglingLink, SelfLink };
+
+struct InputCase {
+    const char* what;
+    Input input;
+    WORD error;  // nErrCode
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.what; }
+
+class OpenToRead : public ::testing::TestWithParam<InputCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OpenToRead,
+    ::testing::Values(InputCase{"PipeWithoutWriter", Input::PipeWithoutWriter, ERROR_NOT_REGULAR_FILE},
+                      InputCase{"PipeWithWriter", Input::PipeWithWriter, ERROR_NOT_REGULAR_FILE},
+                      InputCase{"NullDevice", Input::NullDevice, ERROR_NOT_REGULAR_FILE},
+                      InputCase{"ZeroDevice", Input::ZeroDevice, ERROR_NOT_REGULAR_FILE},
+                      InputCase{"Socket", Input::Socket, ERROR_NOT_REGULAR_FILE},
+                      InputCase{"Directory", Input::Directory, EISDIR},
+                      InputCase{"DanglingLink", Input::DanglingLink, ENOENT},
+                      InputCase{"SelfLink", Input::SelfLink, ELOOP}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.what); });
+
+TEST_P(OpenToRead, AnythingButARegularFileIsRefusedAtOnce) {
+    const InputCase& c = GetParam();
+    TempDir dir;
+    std::string name = dir.File("IN.SC8");
+    std::unique_ptr<BoundSocket> socket;
+    int writer = -1;
+    switch (c.input) {
+        case Input::PipeWithoutWriter: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
+        case Input::PipeWithWriter:
+            ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+            writer = ::open(name.c_str(), O_RDWR | O_CLOEXEC);  // a writer that never ends the stream
+            ASSERT_GE(writer, 0);
+            break;
+        case Input::NullDevice: std::filesystem::create_symlink("/dev/null", name); break;
+        case Input::ZeroDevice: name = "/dev/zero"; break;
+        case Input::Socket:
+            socket = std::make_unique<BoundSocket>(name);
+            ASSERT_TRUE(socket->ready());
+            break;
+        case Input::Directory: std::filesystem::create_directory(name); break;
+        case Input::DanglingLink: std::filesystem::create_symlink(dir.File("nowhere"), name); break;
+        case Input::SelfLink: std::filesystem::create_symlink("IN.SC8", name); break;
+    }
+    // The guard: a test that waits in the open ends here, failed, instead of hanging.
+    ::alarm(10);
+    OFSTRUCT info;
+    HFILE file = OpenFile(name.c_str(), &info, OF_READ);
+    ::alarm(0);
+    EXPECT_EQ(file, HFILE_ERROR);
+    EXPECT_EQ(info.nErrCode, c.error);
+    EXPECT_EQ(win16::OpenFileCount(), 0);
+    if (writer >= 0) ::close(writer);
+}
+
+TEST(Files, ARegularFileOpensToReadThroughALinkAndReadsAsAlways) {
+    TempDir dir;
+    std::string name = dir.Write("real", {1, 2, 3});
+    std::filesystem::create_symlink(name, dir.File("link"));
+    OFSTRUCT info;
+    HFILE file = OpenFile(dir.File("link").c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(::fcntl(win16::HostFileDescriptor(file), F_GETFL) & O_NONBLOCK, 0) << "nothing odd is left to the reads";
+    char buffer[4] = {};
+    EXPECT_EQ(_lread(file, buffer, 4), 3u);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST(Files, ReadLimitMakesReadsShortOrFail) {
+    TempDir dir;
+    std::vector<unsigned char> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i);
+    std::string name = dir.Write("data", bytes);
+    OFSTRUCT info;
+    HFILE file = OpenFile(name.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    std::vector<UINT> asked;
+    win16::SetReadLimit([&](UINT count) -> long {
+        asked.push_back(count);
+        return asked.size() == 1 ? 10 : asked.size() == 2 ? 1000 : -1;
+    });
+    unsigned char buffer[64] = {};
+    EXPECT_EQ(_lread(file, buffer, 40), 10u) << "short, as a file that shrank";
+    EXPECT_EQ(buffer[9], 9);
+    EXPECT_EQ(buffer[10], 0) << "nothing past the short read";
+    EXPECT_EQ(_lread(file, buffer, 40), 40u) << "a limit above the count leaves it";
+    EXPECT_EQ(buffer[0], 10) << "the short read moved the position by what it gave";
+    errno = 0;
+    EXPECT_EQ(_lread(file, buffer, 40), static_cast<UINT>(HFILE_ERROR));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(asked, (std::vector<UINT>{40, 40, 40}));
+    win16::SetReadLimit({});
+    EXPECT_EQ(_lread(file, buffer, 64), 50u) << "the failed read moved nothing";
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST(Files, HostDescriptorsAndHandles) {
+    EXPECT_EQ(win16::AdoptHostFile(-1), HFILE_ERROR);
+    EXPECT_EQ(win16::HostFileDescriptor(HFILE_ERROR), -1);
+    EXPECT_EQ(win16::HostFileDescriptor(9999), -1);
+    TempDir dir;
+    int descriptor = ::open(dir.File("adopted").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0);
+    HFILE file = win16::AdoptHostFile(descriptor);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(win16::HostFileDescriptor(file), descriptor);
+    EXPECT_EQ(_lwrite(file, "ab", 2), 2u);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(win16::HostFileDescriptor(file), -1) << "stale once closed";
+    EXPECT_EQ(ReadWholeFile(dir.File("adopted")), (std::vector<unsigned char>{'a', 'b'}));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 #include "tests/qt/qt_test_support.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
 
+#include "tests/support/bsave.h"
 #include "win16/win16.h"
 
 namespace qt_test {
@@ -86,16 +86,9 @@ void Drag(QWidget* widget, QPoint from, QPoint to) {
 }
 
 void WriteScreen8(const QString& path) {
-    QByteArray bytes;
-    // BSAVE header: 0xFE, start 0x0000, end 0xD3FF, execution 0x0000.
-    bytes.append(static_cast<char>(0xFE));
-    for (int value : {0x0000, 0xD3FF, 0x0000}) {
-        bytes.append(static_cast<char>(value & 0xFF));
-        bytes.append(static_cast<char>(value >> 8));
-    }
-    for (int i = 0; i < 0xD400; ++i) bytes.append(static_cast<char>((i * 7 + i / 256) & 0xFF));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    std::vector<uint8_t> data(0xD400);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i * 7 + i / 256) & 0xFF);
+    WriteBsaveFile(path.toStdString(), data);
 }
 
 }  // namespace qt_test

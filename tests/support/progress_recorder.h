@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/bitmap.h"
+#include "core/progress.h"
 
 struct ProgressRecorder {
     std::vector<int> reports;

@@ -12,7 +12,6 @@
 
 namespace {
 
-using viewing::BsaveDump;
 using viewing::Bytes;
 using viewing::Scrambled;
 using win16::headless::MessageRecorder;

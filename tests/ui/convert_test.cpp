@@ -2,6 +2,7 @@
 // questions and messages, and the progress dialog it runs behind.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,12 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using win16::headless::MessageRecorder;
 
-// A BSAVE dump: the 7-byte header, then `dataLength` bytes made by fill(offset).
+// A BSAVE dump of `dataLength` bytes made by fill(offset).
 template <typename Fill>
 Bytes Dump(long dataLength, Fill fill) {
-    Bytes bytes{0xFE, 0x00, 0x00, 0x9F, 0xFA, 0x00, 0x00};
-    for (long i = 0; i < dataLength; ++i) bytes.push_back(static_cast<unsigned char>(fill(i)));
-    return bytes;
+    Bytes data;
+    for (long i = 0; i < dataLength; ++i) data.push_back(static_cast<unsigned char>(fill(i)));
+    return BsaveDump(data, 0xFA9F);
 }
 
 Bytes Patterned(long dataLength) {
@@ -309,6 +310,37 @@ TEST_F(Convert, WriteFailureKeepsTheOldFile) {
     EXPECT_EQ(ReadWholeFile(bitmap), Bytes(10, 1));
     EXPECT_TRUE(desktop.Beeps().empty());
     EXPECT_EQ(dir.Names().size(), 2u) << "no temporary file left";
+}
+
+TEST_F(Convert, ABitmapThatAppearsUnaskedIsNeverReplaced) {
+    // No file was there, so no question was asked; another program's file lands on
+    // the name while this one reads. Nobody agreed to replace it.
+    std::string bitmap = dir.File("A.BMP");
+    Bytes theirs(77, 0x3C);
+    Dialog(dir.Write("A.SC8", Patterned(54272)), bitmap, IDC_MODE_SC8);
+    desktop.Do("another program writes the bitmap", [&] { dir.Write("A.BMP", theirs); }).DuringPoll(0);
+    desktop.AnswerMessageBox(IDOK);
+    ExpectIdleAfterwards();
+    Exit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_CANNOTWRITE)});
+    EXPECT_EQ(ReadWholeFile(bitmap), theirs);
+    EXPECT_TRUE(desktop.Beeps().empty());
+    EXPECT_EQ(dir.Names().size(), 2u) << "no temporary file left";
+}
+
+TEST_F(Convert, ADanglingLinkAtTheBitmapNameIsNotWrittenThrough) {
+    std::string bitmap = dir.File("A.BMP");
+    std::filesystem::create_symlink(dir.File("elsewhere.BMP"), bitmap);
+    Dialog(dir.Write("A.SC8", Patterned(54272)), bitmap, IDC_MODE_SC8);
+    desktop.AnswerMessageBox(IDOK);
+    ExpectIdleAfterwards();
+    Exit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_CANNOTWRITE)});
+    EXPECT_TRUE(std::filesystem::is_symlink(bitmap));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere.BMP")));
+    EXPECT_TRUE(desktop.Beeps().empty());
 }
 
 class ConvertCancel : public Convert {

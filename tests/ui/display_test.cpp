@@ -14,7 +14,6 @@
 
 namespace {
 
-using viewing::BsaveDump;
 using viewing::Bytes;
 using viewing::kWhite;
 using viewing::Sc7Colour;

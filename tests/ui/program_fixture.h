@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/bsave.h"
 #include "tests/support/temp_dir.h"
 #include "ui/appstate.h"
 #include "ui/main.h"
@@ -79,17 +80,6 @@ protected:
 namespace viewing {
 
 using Bytes = std::vector<unsigned char>;
-
-// A BSAVE dump of `data`: 0xFE, start 0, end, execution 0 (little-endian words).
-inline Bytes BsaveDump(const Bytes& data) {
-    unsigned end = data.empty() ? 0 : static_cast<unsigned>(data.size() - 1) & 0xFFFF;
-    Bytes bytes(7 + data.size());
-    const unsigned char header[7] = {0xFE, 0x00, 0x00, static_cast<unsigned char>(end & 0xFF),
-                                     static_cast<unsigned char>(end >> 8), 0x00, 0x00};
-    std::copy(header, header + 7, bytes.begin());
-    std::copy(data.begin(), data.end(), bytes.begin() + 7);
-    return bytes;
-}
 
 // `length` bytes that take every value many times, in no simple order.
 inline Bytes Scrambled(long length, unsigned seed) {

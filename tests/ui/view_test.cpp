@@ -15,7 +15,6 @@
 
 namespace {
 
-using viewing::BsaveDump;
 using viewing::Bytes;
 using viewing::kWhite;
 using viewing::Rgb;
@@ -635,7 +634,7 @@ TEST(ViewModeFromNameTest, LastCharacterComparedExactly) {
         {"A:\\PIC.SCC", SC12}, {"PIC.S1C", SC12},    {"PIC.SCc", -1},      {"PIC.BMP", -1},
         {"PIC.SC9", -1},       {"PIC.SC7 ", -1},     {"8", SC8},           {"", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(ViewModeFromName(c.name), c.mode) << "\"" << c.name << "\"";
+    for (const Case& c : cases) EXPECT_EQ(ModeFromName(c.name, NAMES_OF_VIEW), c.mode) << "\"" << c.name << "\"";
 }
 
 // The longest end of `name` of at most `bytes` bytes that starts a UTF-8 character.

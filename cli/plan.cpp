@@ -1,0 +1,134 @@
+// Planning a command line's conversions: modes, interlaced pairs, bitmap names.
+#include "cli/plan.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "cli/messages.h"
+#include "jobs/filename.h"
+
+namespace {
+
+// The place of a name's extension of 4 characters (".SC5"), or nullptr.
+const char* FieldExtension(const char* name) {
+    const char* part = FileNamePart(name);
+    const char* dot = std::strrchr(part, '.');
+    return dot != nullptr && dot != part && std::strlen(dot) == 4 ? dot : nullptr;
+}
+
+bool Same(char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+}
+
+// NAME.SCx or NAME.S0x: the first field of a pair as emulators name it.
+bool IsFirstField(const char* name) {
+    const char* extension = FieldExtension(name);
+    return extension != nullptr && Same(extension[1], 'S') && (Same(extension[2], 'C') || extension[2] == '0');
+}
+
+bool NameFits(const char* name, char* bitmap, size_t bytes) {
+    return std::snprintf(bitmap, bytes, "%s", name) < static_cast<int>(bytes);
+}
+
+bool EndsWithPng(const char* name) {
+    size_t length = std::strlen(name);
+    return length >= 4 && strcasecmp(name + length - 4, ".png") == 0;
+}
+
+}  // namespace
+
+int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen,
+                          const char* extension) {
+    // The leading dots of a hidden file's name are part of the name, not the start
+    // of an extension: .x.SC8 becomes .x.BMP, not the hidden .BMP of every such file.
+    LPCSTR name = FileNamePart(screen);
+    size_t dots = std::strspn(name, ".");
+    char bitmap[FILE_NAME_BYTES];
+    if (!ReplaceExtension(bitmap, sizeof bitmap, name + dots, extension)) return 0;
+    std::string joined = directory;
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined.append(name, dots);
+    joined += bitmap;
+    if (joined.size() + 1 > static_cast<size_t>(targetBytes)) return 0;
+    joined.copy(target, joined.size());
+    target[joined.size()] = '\0';
+    return 1;
+}
+
+BOOL IsSecondFieldOf(const char* first, const char* second) {
+    if (!IsFirstField(first)) return FALSE;
+    const char* a = FieldExtension(first);
+    const char* b = FieldExtension(second);
+    return b != nullptr && b - second == a - first && std::strncmp(first, second, static_cast<size_t>(a - first)) == 0 &&
+           Same(b[1], 'S') && b[2] == '1' && Same(b[3], a[3]);
+}
+
+namespace {
+
+// The conversions before their bitmaps are named: the pair of -i, or each screen
+// of the operands, a batch's first field taking its second along.
+std::vector<PlannedConversion> Conversions(const CliOptions& options) {
+    const std::vector<const char*>& screens = options.screens;
+    std::vector<PlannedConversion> plan;
+    auto modeOf = [&](const char* screen) {
+        return options.mode != MODE_FROM_NAME ? options.mode : ModeFromName(screen, NAMES_OF_COMMAND_LINE);
+    };
+    auto pairOf = [](int mode) {
+        return mode >= 0 && ModeRow(static_cast<ScreenMode>(mode)).fields == 1
+                   ? ModeRow(static_cast<ScreenMode>(mode)).pairMode
+                   : mode;
+    };
+    if (InterlacedPairAsked(options)) {
+        plan.push_back({pairOf(modeOf(screens[0])), screens[0], screens[1], "", FALSE, ""});
+        return plan;
+    }
+    std::vector<bool> taken(screens.size(), false);
+    for (size_t i = 0; i < screens.size(); ++i) {
+        if (taken[i]) continue;
+        PlannedConversion conversion{modeOf(screens[i]), screens[i], nullptr, "", FALSE, ""};
+        bool pairing = options.directory != nullptr && !options.noPair && conversion.mode >= 0;
+        for (size_t j = 0; pairing && j < screens.size(); ++j) {
+            if (j != i && !taken[j] && IsSecondFieldOf(screens[i], screens[j])) {
+                taken[j] = true;
+                conversion.screen2 = screens[j];
+                conversion.mode = pairOf(conversion.mode);
+                break;
+            }
+        }
+        plan.push_back(conversion);
+    }
+    return plan;
+}
+
+}  // namespace
+
+std::vector<PlannedConversion> PlanConversions(const CliOptions& options) {
+    std::vector<PlannedConversion> plan = Conversions(options);
+    bool pngAsked = options.type == TYPE_PNG;
+    for (PlannedConversion& conversion : plan) {
+        const char* screen = conversion.screen1;
+        char bitmap[FILE_NAME_BYTES];
+        if (conversion.mode < 0) {
+            conversion.problem = MessageAboutFile(
+                screen, "cannot tell the screen mode from the name (it should end in %s, or in .S12); give it with -m %s",
+                NameCharacters(", ", " or ").c_str(), OptionNames("|", "|").c_str());
+        } else if (options.output != nullptr) {
+            conversion.png = pngAsked || (options.type == TYPE_FROM_NAME && EndsWithPng(options.output));
+            // A name that does not fit is refused rather than cut into another name.
+            if (NameFits(options.output, bitmap, sizeof bitmap)) {
+                conversion.bitmap = bitmap;
+            } else {
+                conversion.problem = MessageAboutFile(screen, "the bitmap's name is too long");
+            }
+        } else if (BitmapNameInDirectory(bitmap, sizeof bitmap, options.directory, screen, pngAsked ? ".png" : ".BMP")) {
+            conversion.png = pngAsked;
+            conversion.bitmap = bitmap;
+        } else {
+            conversion.problem = MessageAboutFile(screen, "the bitmap's name in %s would be too long",
+                                                  EscapedName(options.directory).c_str());
+        }
+    }
+    return plan;
+}

@@ -1,0 +1,33 @@
+// The conversions a command line asks for: which screens make which bitmap in
+// which mode, with the interlaced pairs of a batch found by their names.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+struct PlannedConversion {
+    int mode;  // a ScreenMode
+    const char* screen1;
+    const char* screen2;  // the second field of a pair, else nullptr
+    std::string bitmap;
+    BOOL png;             // written as a PNG, else a .BMP
+    std::string problem;  // why it cannot be converted, to be told in its turn; "" when it can
+};
+
+// The bitmap a screen becomes with -d: DIR/<the screen's file-name part with its
+// extension replaced by `extension`>, where the extension starts at the first dot
+// after the name's leading dots. Returns 1, or 0 when the name would not fit.
+int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen,
+                          const char* extension);
+
+// Whether `second` is the second field of `first`: NAME.S1x beside NAME.SCx (or
+// NAME.S0x), the same NAME and the same mode character x, in any case.
+BOOL IsSecondFieldOf(const char* first, const char* second);
+
+// Works the operands into conversions, in their order. A screen that cannot be
+// converted (its name tells no mode, its bitmap's name would be too long) keeps its
+// place with its problem.
+std::vector<PlannedConversion> PlanConversions(const CliOptions& options);

@@ -1,0 +1,69 @@
+// The palette rules of the screen modes, and a picture's rows and colour table.
+#include "core/picture.h"
+
+#include "core/decode.h"
+
+namespace {
+
+// Whether `screen` holds the whole palette table at `offset`.
+bool HasTable(const ScreenData& screen, DWORD offset) { return screen.length >= offset + MSX_PALETTE_BYTES; }
+
+PaletteSource ChoosePalette(Picture* picture, const ScreenData* second, const PaletteData* file) {
+    const ScreenModeRow& row = *picture->row;
+    if (row.paletteRule == PALETTE_RULE_NONE) return PALETTE_NONE;
+    if (file != nullptr) {
+        DWORD start = 0;
+        if (row.paletteRule == PALETTE_RULE_MSX2 && file->length >= BSAVED_PALETTE_BYTES && file->bytes[0] == 0xFE) {
+            start = 7;
+        }
+        MsxPaletteTable(*file, start, picture->range, picture->palette);
+        return PALETTE_FROM_FILE;
+    }
+    // SCREEN 7 takes the first screen's table whatever it holds of it (the short-data
+    // rule has asked about the rest); the later modes only a whole one.
+    if (row.paletteRule == PALETTE_RULE_SCREEN7 || HasTable(picture->first, row.paletteOffset)) {
+        MsxPaletteTable(picture->first, row.paletteOffset, picture->range, picture->palette);
+        return PALETTE_FROM_SCREEN;
+    }
+    if (second != nullptr && HasTable(*second, row.paletteOffset)) {
+        MsxPaletteTable(*second, row.paletteOffset, picture->range, picture->palette);
+        return PALETTE_FROM_SECOND;
+    }
+    PowerOnPalette(picture->range, picture->palette);
+    return PALETTE_POWER_ON;
+}
+
+}  // namespace
+
+PaletteSource MakePicture(Picture* picture, ScreenMode mode, const ScreenData& first, const ScreenData* second,
+                          const PaletteData* paletteFile, ColourRange range) {
+    picture->row = &ModeRow(mode);
+    picture->first = first;
+    picture->second = second != nullptr ? *second : first;
+    picture->range = range;
+    for (RGBQUAD& colour : picture->palette) colour = RGBQUAD{0, 0, 0, 0};
+    return ChoosePalette(picture, second, paletteFile);
+}
+
+void PictureColourTable(const Picture& picture, RGBQUAD* colours) {
+    switch (picture.row->colourTable) {
+        case TABLE_NONE: break;
+        case TABLE_PALETTE:
+            for (int i = 0; i < MSX_PALETTE_ENTRIES; ++i) colours[i] = picture.palette[i];
+            break;
+        case TABLE_SC8:
+            for (int index = 0; index < 256; ++index) colours[index] = Sc8Colour(index, picture.range);
+            break;
+    }
+}
+
+void DecodePictureRow(const Picture& picture, int imageRow, BYTE* row) {
+    const ScreenModeRow& mode = *picture.row;
+    // With two rows a line, the odd rows come from the second field (the first
+    // again when lines are doubled).
+    const ScreenData& screen = mode.rowsPerLine == 2 && imageRow % 2 == 1 ? picture.second : picture.first;
+    BYTE line[LARGEST_LINE_BYTES];
+    DWORD lineBytes = static_cast<DWORD>(mode.bytesPerLine);
+    CopyScreenBytes(screen, static_cast<DWORD>(imageRow / mode.rowsPerLine) * lineBytes, line, lineBytes);
+    mode.decodeLine(picture, line, row);
+}

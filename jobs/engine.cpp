@@ -1,0 +1,184 @@
+// RunJob: the steps of a Convert or a View, and one ending that releases all.
+#include "jobs/engine.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/bitmap.h"
+#include "jobs/filename.h"
+#include "jobs/outfile.h"
+
+namespace {
+
+// Everything one job holds; EndJob gives all of it back.
+struct Job {
+    LoadedFile screen1 = NO_FILE;
+    LoadedFile screen2 = NO_FILE;
+    LoadedFile palette = NO_FILE;
+    char paletteName[FILE_NAME_BYTES] = "";
+    OutputFile output{};
+    bool outputBegun = false;
+};
+
+// Tells the host of a failure; the job then ends. Always false, for the steps' results.
+bool Failed(const JobHost& host, JobFailure failure, LPCSTR file, int error) {
+    host.Failed(host.context, failure, file, error);
+    return false;
+}
+
+// Why a file has no block: it could not be measured, or not be given the memory.
+JobFailure WhyNoBlock(const LoadedFile& file) { return file.length < 0 ? FAILED_TO_MEASURE : FAILED_NO_MEMORY; }
+
+bool OpenForReading(LPCSTR name, HFILE* handle, int* error) {
+    OFSTRUCT info;
+    *handle = OpenFile(name, &info, OF_READ);
+    *error = info.nErrCode;
+    return *handle != HFILE_ERROR;
+}
+
+// Steps 1 and 2: both files of a pair are opened before either failure is told, so
+// that the window tells it once.
+bool OpenScreens(const JobRequest& request, const JobHost& host, bool pair, Job* job) {
+    int error1 = 0, error2 = 0;
+    bool opened1 = OpenForReading(request.screen1, &job->screen1.handle, &error1);
+    bool opened2 = !pair || OpenForReading(request.screen2, &job->screen2.handle, &error2);
+    if (!opened1) return Failed(host, FAILED_TO_OPEN, request.screen1, error1);
+    if (!opened2) return Failed(host, FAILED_TO_OPEN, request.screen2, error2);
+    LoadScreenFile(job->screen1.handle, &job->screen1);
+    if (pair) LoadScreenFile(job->screen2.handle, &job->screen2);
+    return true;
+}
+
+// Step 3: the palette file named, or the one beside the first screen.
+bool OpenPalette(const JobRequest& request, const JobHost& host, Job* job) {
+    const char* extension = ModeRow(request.mode).paletteExtension;
+    if (extension == nullptr) return true;
+    if (request.palette == nullptr) {
+        FindPaletteFile(request.screen1, extension, &job->palette, job->paletteName, sizeof job->paletteName);
+        return true;
+    }
+    std::snprintf(job->paletteName, sizeof job->paletteName, "%s", request.palette);
+    HFILE handle;
+    int error;
+    if (!OpenForReading(request.palette, &handle, &error)) return Failed(host, FAILED_TO_OPEN, request.palette, error);
+    LoadPaletteFile(handle, &job->palette);
+    return true;
+}
+
+// Step 4: the short-data rule and the host's answer.
+bool AcceptShortData(const JobRequest& request, const JobHost& host, bool pair, Job* job) {
+    const LoadedFile* palette = job->palette.handle != HFILE_ERROR ? &job->palette : nullptr;
+    ShortDataFound found{ShortDataConditions(request.kind, request.mode, job->screen1.length, job->screen2.length,
+                                             palette),
+                         job->screen1.length, job->screen2.length, job->palette.length, job->paletteName};
+    if (found.conditions == 0) return true;
+    if (!host.GoOnWithShortData(host.context, &found)) return false;
+    EnlargeShortData(&job->screen1.block, job->screen1.length);
+    if (pair) EnlargeShortData(&job->screen2.block, job->screen2.length);
+    return true;
+}
+
+// Step 5: every block the job needs is there.
+bool HaveMemory(const JobRequest& request, const JobHost& host, bool pair, const Job& job) {
+    if (job.screen1.block == 0) return Failed(host, WhyNoBlock(job.screen1), request.screen1, 0);
+    if (pair && job.screen2.block == 0) return Failed(host, WhyNoBlock(job.screen2), request.screen2, 0);
+    if (PaletteBlockMissing(&job.palette)) return Failed(host, WhyNoBlock(job.palette), job.paletteName, 0);
+    return true;
+}
+
+// Step 6, Convert: the overwrite question and the output file. Only a file the host
+// agreed to replace is replaced, never one that appears later.
+bool BeginBitmap(const JobRequest& request, const JobHost& host, Job* job) {
+    OFSTRUCT info;
+    UINT how = request.outputFlags | OUTPUT_KEEP_EXISTING;
+    if (OpenFile(request.bitmap, &info, OF_EXIST) != HFILE_ERROR) {
+        if (!host.ReplaceBitmap(host.context, request.bitmap)) return false;
+        how |= OUTPUT_REPLACE;
+    }
+    if (!BeginOutputFile(&job->output, request.bitmap, how)) {
+        return Failed(host, FAILED_TO_CREATE, request.bitmap, job->output.error);
+    }
+    job->outputBegun = true;
+    return true;
+}
+
+// Step 7: each file's data into its block. False when the user cancelled.
+bool ReadAll(const ProgressSink* progress, const Job& job) {
+    return ReadLoadedFile(&job.screen1, progress) && ReadLoadedFile(&job.screen2, progress) &&
+           ReadLoadedFile(&job.palette, progress);
+}
+
+// Step 8: the emission, the data blocks locked only for it. `error` receives the
+// host's error number of a failed write.
+EmitResult Emit(const JobRequest& request, const JobHost& host, bool pair, const Job& job, int* error) {
+    ScreenData first = LockScreenData(job.screen1.block);
+    ScreenData second = pair ? LockScreenData(job.screen2.block) : first;
+    bool withPalette = job.palette.block != 0;
+    PaletteData palette = withPalette ? LockScreenData(job.palette.block) : PaletteData{nullptr, 0};
+    Picture picture;
+    PaletteSource source = MakePicture(&picture, request.mode, first, pair ? &second : nullptr,
+                                       withPalette ? &palette : nullptr, request.range);
+    if (source == PALETTE_POWER_ON && host.UsingPowerOnPalette != nullptr) {
+        host.UsingPowerOnPalette(host.context, request.screen1, job.paletteName);
+    }
+    EmitResult result;
+    errno = 0;
+    if (request.kind == JOB_CONVERT) {
+        BitmapSink sink = FileSink(job.output.handle);
+        result = EmitPicture(&sink, &picture, &host.progress);
+    } else {
+        BYTE* image = static_cast<BYTE*>(GlobalLock(request.viewImage));
+        BitmapSink sink = MemorySink(image, image != nullptr ? GlobalSize(request.viewImage) : 0, request.imageReady);
+        result = EmitPicture(&sink, &picture, &host.progress);
+        if (image != nullptr) GlobalUnlock(request.viewImage);
+    }
+    *error = errno != 0 ? errno : EIO;
+    UnlockScreenData(job.screen1.block);
+    if (pair) UnlockScreenData(job.screen2.block);
+    if (withPalette) UnlockScreenData(job.palette.block);
+    return result;
+}
+
+JobResult Run(const JobRequest& request, const JobHost& host, Job* job) {
+    bool pair = request.kind == JOB_CONVERT && ModeRow(request.mode).fields == 2;
+    if (!OpenScreens(request, host, pair, job) || !OpenPalette(request, host, job) ||
+        !AcceptShortData(request, host, pair, job) || !HaveMemory(request, host, pair, *job) ||
+        (request.kind == JOB_CONVERT && !BeginBitmap(request, host, job))) {
+        return JOB_ENDED;
+    }
+    if (!ReadAll(&host.progress, *job)) return JOB_CANCELLED;
+    int error = 0;
+    EmitResult emitted = Emit(request, host, pair, *job, &error);
+    if (emitted == EMIT_CANCELLED) return JOB_CANCELLED;
+    if (request.kind == JOB_VIEW) {
+        // The view image is the caller's own block, always large enough: a failure
+        // there has nothing to tell the user about.
+        return emitted == EMIT_COMPLETED ? JOB_DONE : JOB_ENDED;
+    }
+    if (emitted == EMIT_FAILED) {
+        Failed(host, FAILED_TO_WRITE, request.bitmap, error);
+        return JOB_ENDED;
+    }
+    job->outputBegun = false;  // committed or removed, either way no longer the job's
+    if (!CommitOutputFile(&job->output)) {
+        Failed(host, FAILED_TO_WRITE, request.bitmap, job->output.error);
+        return JOB_ENDED;
+    }
+    return JOB_DONE;
+}
+
+void EndJob(Job* job) {
+    if (job->outputBegun) AbandonOutputFile(&job->output);
+    ReleaseLoadedFile(&job->screen1);
+    ReleaseLoadedFile(&job->screen2);
+    ReleaseLoadedFile(&job->palette);
+}
+
+}  // namespace
+
+JobResult RunJob(const JobRequest* request, const JobHost* host) {
+    Job job;
+    JobResult result = Run(*request, *host, &job);
+    EndJob(&job);
+    return result;
+}

@@ -1,0 +1,81 @@
+// The conversion engine: one job, from the screen file(s) to a bitmap file or the
+// view image, carried through every step in one order. What the job must ask or
+// tell, it asks its host: the window answers with its message boxes, pixador-convert
+// from its options, the tests and the fuzzer from a table.
+#pragma once
+
+#include "core/progress.h"
+#include "core/screen.h"
+#include "jobs/loading.h"
+#include "win16/kernel.h"
+
+// The steps, in order:
+//  1. open the screen file (both files of a pair, in a Convert);
+//  2. measure each and allocate its block;
+//  3. in a mode with palette files: open the one named, or look for it beside the
+//     (first) screen;
+//  4. the short-data rule: when it holds, ask the host, and on "go on" enlarge the
+//     screen blocks;
+//  5. the memory check;
+//  6. Convert: when the bitmap exists, ask the host whether to replace it; create
+//     the (temporary) output file;
+//  7. read the screens and the palette file in chunks, reporting 0 after each;
+//  8. emit the bitmap into the file or the view image, the palette taken by the
+//     mode's rule (core/picture.h);
+//  9. Convert: put the complete file in place;
+// and release everything the job took, on every way out.
+
+struct JobRequest {
+    ScreenMode mode = SC7;
+    JobKind kind = JOB_CONVERT;
+    LPCSTR screen1 = nullptr;
+    LPCSTR screen2 = nullptr;  // the second field of an interlaced pair (Convert only)
+    LPCSTR palette = nullptr;  // a palette file the user named, or nullptr to look beside screen1
+    LPCSTR bitmap = nullptr;   // Convert: the bitmap file to write
+    HGLOBAL viewImage = 0;     // View: the view image block, and the flag set once it is complete
+    BOOL* imageReady = nullptr;
+    UINT outputFlags = 0;      // Convert: OUTPUT_DASH_IS_STDOUT of jobs/outfile.h, or 0
+    ColourRange range = COLOURS_CLASSIC;
+};
+
+// Why a job ended without its picture. `file` names the file concerned; `error` is
+// the host's error number where one is known, else 0.
+enum JobFailure {
+    FAILED_TO_OPEN,     // a screen file, or the palette file named, cannot be opened
+    FAILED_TO_MEASURE,  // a screen file's size cannot be told, or it is shorter than its header
+    FAILED_NO_MEMORY,   // there is no block for the file's data
+    FAILED_TO_CREATE,   // the bitmap file cannot be created
+    FAILED_TO_WRITE,    // writing, closing or putting the bitmap in place failed
+};
+
+// What the short-data rule found, for the host's question.
+struct ShortDataFound {
+    unsigned conditions;  // SHORT_* of jobs/loading.h
+    LONG length1;         // the screens' data lengths
+    LONG length2;
+    LONG paletteLength;   // of the palette file, when one is used
+    LPCSTR paletteName;   // the palette file used, or the name looked for
+};
+
+struct JobHost {
+    void* context;
+    ProgressSink progress;
+    // The short-data rule holds: TRUE goes on, with the missing bytes read as 0.
+    BOOL (*GoOnWithShortData)(void* context, const ShortDataFound* found);
+    // The bitmap file exists: TRUE replaces it.
+    BOOL (*ReplaceBitmap)(void* context, LPCSTR bitmap);
+    // A step failed; the job ends after this.
+    void (*Failed)(void* context, JobFailure failure, LPCSTR file, int error);
+    // The screen was saved without its palette and no palette file was found (the
+    // one looked for was `paletteName`): the picture takes the MSX2's power-on
+    // colours. Not a failure; nullptr when there is nobody to tell.
+    void (*UsingPowerOnPalette)(void* context, LPCSTR screen, LPCSTR paletteName);
+};
+
+enum JobResult {
+    JOB_DONE,       // the bitmap file is in place, or the view image is complete
+    JOB_ENDED,      // the host said no, or a failure was told
+    JOB_CANCELLED,  // the user cancelled: no bitmap file is written, the view image is not complete
+};
+
+JobResult RunJob(const JobRequest* request, const JobHost* host);

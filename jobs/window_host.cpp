@@ -1,0 +1,47 @@
+// The engine's host in the window: IDS_SHORTDATA, IDS_OVERWRITE and the failure
+// messages of the string table.
+#include "jobs/window_host.h"
+
+#include "jobs/progress.h"
+#include "res/resource.h"
+#include "ui/appstate.h"
+
+namespace {
+
+HWND Owner(void* context) { return *static_cast<const HWND*>(context); }
+
+BOOL AskShortData(void* context, const ShortDataFound*) {
+    return ShowStringMessage(Owner(context), IDS_SHORTDATA, MB_YESNO) == IDYES;
+}
+
+BOOL AskOverwrite(void* context, LPCSTR) {
+    if (ShowStringMessage(Owner(context), IDS_OVERWRITE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        return FALSE;
+    }
+    SetFocus(appState.progressDialog);
+    return TRUE;
+}
+
+UINT MessageFor(JobFailure failure) {
+    switch (failure) {
+        case FAILED_TO_OPEN: return IDS_NOFILE;
+        // A file too short for its header cannot be given a block either.
+        case FAILED_TO_MEASURE:
+        case FAILED_NO_MEMORY: return IDS_NOMEMORY;
+        case FAILED_TO_CREATE:
+        case FAILED_TO_WRITE: return IDS_CANNOTWRITE;
+    }
+    return IDS_CANNOTWRITE;
+}
+
+void TellFailure(void* context, JobFailure failure, LPCSTR, int) {
+    ShowStringMessage(Owner(context), MessageFor(failure), MB_OK);
+}
+
+}  // namespace
+
+JobResult RunWindowJob(HWND mainWindow, const JobRequest* request) {
+    // A picture in the power-on colours is simply shown so.
+    JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellFailure, nullptr};
+    return RunJob(request, &host);
+}

@@ -1,0 +1,358 @@
+// The conversion engine through a recording host: for inputs on disk and the
+// host's answers, the questions asked and failures told, the progress reports, and
+// the files left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/bitmap.h"
+#include "jobs/engine.h"
+#include "tests/support/bsave.h"
+#include "tests/support/temp_dir.h"
+#include "win16/kernel_faults.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A file that is not there; a length from -7 to -1 is a file shorter than its header.
+constexpr long kNone = -1000;
+
+// Every report of a whole run: 0 after each chunk read, then the emission's.
+std::vector<int> Reports(int chunks, JobKind kind) {
+    std::vector<int> reports(static_cast<size_t>(chunks), 0);
+    reports.insert(reports.end(), {3, 5});
+    if (kind == JOB_VIEW) reports.push_back(10);
+    int percent = 10;
+    for (int line = 211; line >= 0; --line) {
+        if (line % 5 == 0) percent += 2;
+        reports.push_back(percent);
+    }
+    return reports;
+}
+
+struct EngineCase {
+    const char* what;
+    ScreenMode mode;
+    JobKind kind;
+    long length1, length2;  // the screens' data after the header (kNone: no file)
+    long paletteBeside;     // A.PL7 beside the screen
+    const char* named;      // the palette file named, or nullptr
+    bool bitmapThere;       // OUT.BMP is there before
+    bool goOn, replace;     // the host's answers
+    int failAllocation;     // the n-th allocation fails (-1: none)
+    bool failWrites;        // every write to the disk fails
+    size_t cancelAt;        // the host asks to cancel at this report (0: never)
+    // What must come out
+    std::vector<std::string> told;
+    JobResult result;
+    int chunks;  // read before the emission (reports of 0)
+};
+
+void PrintTo(const EngineCase& c, std::ostream* out) { *out << c.what; }
+
+std::string Conditions(unsigned conditions) {
+    static const struct {
+        unsigned bit;
+        const char* name;
+    } kNames[] = {{SHORT_IMAGE1, "image1"}, {SHORT_IMAGE2, "image2"}, {SHORT_TABLE1, "table1"},
+                  {SHORT_TABLE2, "table2"}, {SHORT_PALETTE, "palette"}};
+    std::string text;
+    for (const auto& name : kNames) {
+        if (conditions & name.bit) text += std::string(text.empty() ? "" : "+") + name.name;
+    }
+    return text;
+}
+
+const char* FailureName(JobFailure failure) {
+    switch (failure) {
+        case FAILED_TO_OPEN: return "cannot open";
+        case FAILED_TO_MEASURE: return "no size";
+        case FAILED_NO_MEMORY: return "no memory";
+        case FAILED_TO_CREATE: return "cannot create";
+        case FAILED_TO_WRITE: return "cannot write";
+    }
+    return "?";
+}
+
+std::string BaseName(LPCSTR name) {
+    std::string text = name;
+    return text.substr(text.rfind('/') + 1);
+}
+
+// Notes every question and failure, as "short image1+table1 (palette A.PL7)",
+// "replace OUT.BMP", "cannot open B.SC7", and answers from the case.
+struct RecordingHost {
+    const EngineCase* answers;
+    std::vector<std::string> told;
+    std::vector<int> reports;
+
+    JobHost Host() {
+        return JobHost{this,
+                       ProgressSink{this,
+                                    [](void* c, int percent) { static_cast<RecordingHost*>(c)->reports.push_back(percent); },
+                                    [](void* c) -> BOOL {
+                                        auto* host = static_cast<RecordingHost*>(c);
+                                        return host->answers->cancelAt != 0 && host->reports.size() >= host->answers->cancelAt;
+                                    }},
+                       [](void* c, const ShortDataFound* found) -> BOOL {
+                           auto* host = static_cast<RecordingHost*>(c);
+                           host->told.push_back("short " + Conditions(found->conditions) + " (palette " +
+                                                BaseName(found->paletteName) + ")");
+                           return host->answers->goOn;
+                       },
+                       [](void* c, LPCSTR bitmap) -> BOOL {
+                           auto* host = static_cast<RecordingHost*>(c);
+                           host->told.push_back("replace " + BaseName(bitmap));
+                           return host->answers->replace;
+                       },
+                       [](void* c, JobFailure failure, LPCSTR file, int error) {
+                           std::string text = std::string(FailureName(failure)) + " " + BaseName(file);
+                           if (error == ENOENT) text += " (no such file)";
+                           if (error == ENOSPC) text += " (disk full)";
+                           static_cast<RecordingHost*>(c)->told.push_back(text);
+                       },
+                       [](void* c, LPCSTR screen, LPCSTR paletteName) {
+                           static_cast<RecordingHost*>(c)->told.push_back("power-on colours for " + BaseName(screen) +
+                                                                          " (no " + BaseName(paletteName) + ")");
+                       }};
+    }
+};
+
+class Engine : public ::testing::TestWithParam<EngineCase> {
+protected:
+    void TearDown() override {
+        win16::SetAllocationFailure({});
+        win16::SetWriteFailure({});
+        EXPECT_EQ(win16::OpenFileCount(), 0) << "every file is closed";
+        EXPECT_EQ(win16::LiveGlobalBlockCount(), 0) << "every block is released";
+    }
+
+    // Byte k of screen `which`: every value, different per file.
+    static Bytes Data(long length, int which) {
+        Bytes data(static_cast<size_t>(length));
+        for (size_t k = 0; k < data.size(); ++k) data[k] = static_cast<unsigned char>(k * (5 + 2 * which) + k / 256);
+        return data;
+    }
+
+    // The bitmap the emission makes of the same data on its own; the engine may
+    // differ from it in nothing.
+    static Bytes Expected(const EngineCase& c, const Bytes& first, const Bytes& second, const Bytes* palette,
+                          const std::string& scratch) {
+        ScreenData a{first.data(), static_cast<DWORD>(first.size())};
+        ScreenData b{second.data(), static_cast<DWORD>(second.size())};
+        PaletteData p{palette != nullptr ? palette->data() : nullptr,
+                      palette != nullptr ? static_cast<DWORD>(palette->size()) : 0};
+        ProgressSink quiet{nullptr, [](void*, int) {}, [](void*) -> BOOL { return FALSE; }};
+        if (c.kind == JOB_VIEW) {
+            Bytes image(VIEW_IMAGE_BYTES, 0);
+            BOOL ready = FALSE;
+            BitmapSink sink = MemorySink(image.data(), VIEW_IMAGE_BYTES, &ready);
+            EXPECT_EQ(EmitBitmap(&sink, c.mode, &a, nullptr, palette != nullptr ? &p : nullptr, &quiet), EMIT_COMPLETED);
+            return image;
+        }
+        OFSTRUCT info;
+        HFILE file = OpenFile(scratch.c_str(), &info, OF_CREATE);
+        BitmapSink sink = FileSink(file);
+        bool pair = ModeRow(c.mode).fields == 2;
+        EXPECT_EQ(EmitBitmap(&sink, c.mode, &a, pair ? &b : &a, palette != nullptr ? &p : nullptr, &quiet),
+                  EMIT_COMPLETED);
+        _lclose(file);
+        Bytes bytes = ReadWholeFile(scratch);
+        std::remove(scratch.c_str());
+        return bytes;
+    }
+
+    TempDir dir;
+};
+
+TEST_P(Engine, AsksTellsReportsAndLeaves) {
+    const EngineCase& c = GetParam();
+    Bytes first = Data(c.length1 < 0 ? 0 : c.length1, 1), second = Data(c.length2 < 0 ? 0 : c.length2, 2);
+    Bytes palette = Data(c.paletteBeside < 0 ? 0 : c.paletteBeside, 3);
+    Bytes dump1 = BsaveDump(first);
+    if (c.length1 < 0) dump1.resize(static_cast<size_t>(c.length1 + 7 < 0 ? 0 : c.length1 + 7));
+    if (c.length1 != kNone) dir.Write("A.SC7", dump1);
+    if (c.length2 != kNone) dir.Write("B.SC7", BsaveDump(second));
+    // The palette file beside is named for the mode (A.PL7 for those without).
+    const char* extension = ModeRow(c.mode).paletteExtension;
+    if (c.paletteBeside != kNone) dir.Write(std::string("A") + (extension != nullptr ? extension : ".PL7"), palette);
+    const Bytes old = {'o', 'l', 'd'};
+    if (c.bitmapThere) dir.Write("OUT.BMP", old);
+    std::vector<std::string> inputs = dir.Names();
+    std::string named = c.named != nullptr ? dir.File(c.named) : "";
+
+    HGLOBAL image = c.kind == JOB_VIEW ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, VIEW_IMAGE_BYTES) : 0;
+    BOOL ready = FALSE;
+    std::string screen1 = dir.File("A.SC7"), screen2 = dir.File("B.SC7"), bitmap = dir.File("OUT.BMP");
+    JobRequest request{.mode = c.mode,
+                       .kind = c.kind,
+                       .screen1 = screen1.c_str(),
+                       .screen2 = screen2.c_str(),
+                       .palette = c.named != nullptr ? named.c_str() : nullptr,
+                       .bitmap = bitmap.c_str(),
+                       .viewImage = image,
+                       .imageReady = &ready};
+    RecordingHost recording{&c, {}, {}};
+    JobHost host = recording.Host();
+    int allocations = 0;
+    if (c.failAllocation >= 0) {
+        win16::SetAllocationFailure([&](DWORD) { return allocations++ == c.failAllocation; });
+    }
+    if (c.failWrites) win16::SetWriteFailure([] { return true; });
+
+    EXPECT_EQ(RunJob(&request, &host), c.result);
+    win16::SetAllocationFailure({});
+    win16::SetWriteFailure({});
+    EXPECT_EQ(recording.told, c.told);
+
+    std::vector<int> whole = Reports(c.chunks, c.kind);
+    if (c.result == JOB_DONE) {
+        EXPECT_EQ(recording.reports, whole);
+    } else if (c.cancelAt != 0) {
+        EXPECT_EQ(recording.reports, std::vector<int>(whole.begin(), whole.begin() + c.cancelAt));
+    } else if (!c.failWrites) {
+        EXPECT_TRUE(recording.reports.empty()) << "nothing is read after a question answered No or a failure";
+    }
+
+    const Bytes* usedPalette = c.named != nullptr || c.paletteBeside != kNone ? &palette : nullptr;
+    if (ModeRow(c.mode).paletteExtension == nullptr) usedPalette = nullptr;
+    std::vector<std::string> left = inputs;
+    if (c.kind == JOB_CONVERT && c.result == JOB_DONE) {
+        if (!c.bitmapThere) left.push_back("OUT.BMP");
+        EXPECT_EQ(ReadWholeFile(bitmap), Expected(c, first, second, usedPalette, dir.File("expected")));
+    } else if (c.bitmapThere) {
+        EXPECT_EQ(ReadWholeFile(bitmap), old) << "the bitmap that was there is as it was";
+    }
+    std::vector<std::string> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names, left) << "no output but a complete bitmap, and no temporary file";
+
+    if (c.kind == JOB_VIEW) {
+        EXPECT_EQ(ready, c.result == JOB_DONE ? TRUE : FALSE);
+        if (c.result == JOB_DONE) {
+            const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(image));
+            EXPECT_TRUE(std::equal(bytes, bytes + VIEW_IMAGE_BYTES,
+                                   Expected(c, first, second, usedPalette, "").begin()));
+            GlobalUnlock(image);
+        }
+        GlobalFree(image);
+    }
+}
+
+// Lengths of data after the header: the picture of 54,272 bytes and SCREEN 7's
+// palette table to 64,160; SCREEN 5's and 6's picture of 27,136 bytes and their
+// palette table to 0x76A0.
+constexpr long kPicture = 54272, kWhole7 = 64160, kHalf = 27136, kWhole5 = 0x76A0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Engine,
+    ::testing::Values(
+        // Typical runs of every mode
+        EngineCase{"SC7 with its palette file", SC7, JOB_CONVERT, kWhole7, kNone, 32, nullptr, false, false, false, -1,
+                   false, 0, {}, JOB_DONE, 2 + 1},
+        EngineCase{"SC7 with the dump's palette", SC7, JOB_CONVERT, kWhole7, kNone, kNone, nullptr, false, false, false,
+                   -1, false, 0, {}, JOB_DONE, 2},
+        EngineCase{"SC7 pair", SC7INT, JOB_CONVERT, kWhole7, kWhole7, kNone, nullptr, false, false, false, -1, false, 0,
+                   {}, JOB_DONE, 2 + 2},
+        EngineCase{"SC8, a palette file beside is not looked at", SC8, JOB_CONVERT, kPicture, kNone, 5, nullptr, false,
+                   false, false, -1, false, 0, {}, JOB_DONE, 2},
+        EngineCase{"SC12", SC12, JOB_CONVERT, kPicture, kNone, kNone, nullptr, false, false, false, -1, false, 0, {},
+                   JOB_DONE, 2},
+        EngineCase{"SC7 palette file named", SC7, JOB_CONVERT, kPicture, kNone, 32, "A.PL7", false, false, false, -1,
+                   false, 0, {}, JOB_DONE, 2 + 1},
+        EngineCase{"View of SC7 with its palette file", SC7, JOB_VIEW, kWhole7, kNone, 32, nullptr, false, false, false,
+                   -1, false, 0, {}, JOB_DONE, 2 + 1},
+        EngineCase{"View of SC12", SC12, JOB_VIEW, kPicture, kNone, kNone, nullptr, false, false, false, -1, false, 0, {},
+                   JOB_DONE, 2},
+        EngineCase{"View of SC7INT takes one file", SC7INT, JOB_VIEW, kWhole7, kNone, kNone, nullptr, false, false,
+                   false, -1, false, 0, {}, JOB_DONE, 2},
+        EngineCase{"SC5 with its palette file", SC5, JOB_CONVERT, kHalf, kNone, 32, nullptr, false, false, false, -1,
+                   false, 0, {}, JOB_DONE, 1 + 1},
+        EngineCase{"SC5 with the dump's palette", SC5, JOB_CONVERT, kWhole5, kNone, kNone, nullptr, false, false,
+                   false, -1, false, 0, {}, JOB_DONE, 1},
+        EngineCase{"SC5 saved without its palette", SC5, JOB_CONVERT, kHalf, kNone, kNone, nullptr, false, false,
+                   false, -1, false, 0, {"power-on colours for A.SC7 (no A.PL5)"}, JOB_DONE, 1},
+        EngineCase{"SC6", SC6, JOB_CONVERT, kWhole5, kNone, kNone, nullptr, false, false, false, -1, false, 0, {},
+                   JOB_DONE, 1},
+        EngineCase{"SC10 with its palette file", SC10, JOB_CONVERT, kPicture, kNone, 32, nullptr, false, false, false,
+                   -1, false, 0, {}, JOB_DONE, 2 + 1},
+        EngineCase{"SC11 saved without its palette", SC11, JOB_CONVERT, kPicture, kNone, kNone, nullptr, false, false,
+                   false, -1, false, 0, {"power-on colours for A.SC7 (no A.PLB)"}, JOB_DONE, 2},
+        EngineCase{"SC5 pair, the palette in the second field", SC5INT, JOB_CONVERT, kHalf, kWhole5, kNone, nullptr,
+                   false, false, false, -1, false, 0, {}, JOB_DONE, 1 + 1},
+        EngineCase{"SC8 pair", SC8INT, JOB_CONVERT, kPicture, kPicture, kNone, nullptr, false, false, false, -1, false,
+                   0, {}, JOB_DONE, 2 + 2},
+        EngineCase{"SC12 pair", SC12INT, JOB_CONVERT, kPicture, kPicture, kNone, nullptr, false, false, false, -1,
+                   false, 0, {}, JOB_DONE, 2 + 2},
+        EngineCase{"View of SC10 saved without its palette", SC10, JOB_VIEW, kPicture, kNone, kNone, nullptr, false,
+                   false, false, -1, false, 0, {"power-on colours for A.SC7 (no A.PLA)"}, JOB_DONE, 2},
+        EngineCase{"View of SC6 with its palette file", SC6, JOB_VIEW, kHalf, kNone, 32, nullptr, false, false, false,
+                   -1, false, 0, {}, JOB_DONE, 1 + 1},
+        // Each short-data condition, No and Yes
+        EngineCase{"SC5 picture short: every byte counts", SC5, JOB_CONVERT, kHalf - 1, kNone, 32, nullptr, false,
+                   false, false, -1, false, 0, {"short image1 (palette A.PL5)"}, JOB_ENDED, 0},
+        EngineCase{"SC10 second field short, Yes", SC10INT, JOB_CONVERT, kPicture, kPicture - 1, kNone, nullptr, false,
+                   true, false, -1, false, 0, {"short image2 (palette A.PLA)", "power-on colours for A.SC7 (no A.PLA)"},
+                   JOB_DONE, 2 + 2},
+        EngineCase{"SC6 palette file short, No", SC6, JOB_CONVERT, kHalf, kNone, 31, nullptr, false, false, false, -1,
+                   false, 0, {"short palette (palette A.PL6)"}, JOB_ENDED, 0},
+        EngineCase{"picture short, No", SC8, JOB_CONVERT, 54270, kNone, kNone, nullptr, false, false, false, -1, false,
+                   0, {"short image1 (palette )"}, JOB_ENDED, 0},
+        EngineCase{"picture short, Yes", SC12, JOB_CONVERT, 50000, kNone, kNone, nullptr, false, true, false, -1, false,
+                   0, {"short image1 (palette )"}, JOB_DONE, 2},
+        EngineCase{"second picture short, Yes", SC7INT, JOB_CONVERT, kWhole7, 54270, 32, nullptr, false, true, false,
+                   -1, false, 0, {"short image2 (palette A.PL7)"}, JOB_DONE, 2 + 2 + 1},
+        EngineCase{"no table, no palette file, No", SC7, JOB_CONVERT, 64158, kNone, kNone, nullptr, false, false, false,
+                   -1, false, 0, {"short table1 (palette A.PL7)"}, JOB_ENDED, 0},
+        EngineCase{"second screen without its table, Yes", SC7INT, JOB_CONVERT, kWhole7, 60000, kNone, nullptr, false,
+                   true, false, -1, false, 0, {"short table2 (palette A.PL7)"}, JOB_DONE, 2 + 2},
+        EngineCase{"palette file short, Yes", SC7, JOB_CONVERT, kWhole7, kNone, 31, nullptr, false, true, false, -1,
+                   false, 0, {"short palette (palette A.PL7)"}, JOB_DONE, 2 + 1},
+        EngineCase{"empty palette file, View, Yes", SC7, JOB_VIEW, kWhole7, kNone, 0, nullptr, false, true, false, -1,
+                   false, 0, {"short palette (palette A.PL7)"}, JOB_DONE, 2},
+        EngineCase{"everything short at once", SC7INT, JOB_CONVERT, 100, 200, kNone, nullptr, false, false, false, -1,
+                   false, 0, {"short image1+image2+table1+table2 (palette A.PL7)"}, JOB_ENDED, 0},
+        EngineCase{"View: the second screen never counts", SC7, JOB_VIEW, 64158, kNone, kNone, nullptr, false, true,
+                   false, -1, false, 0, {"short table1 (palette A.PL7)"}, JOB_DONE, 2},
+        // The overwrite question
+        EngineCase{"bitmap there, No", SC8, JOB_CONVERT, kPicture, kNone, kNone, nullptr, true, false, false, -1, false,
+                   0, {"replace OUT.BMP"}, JOB_ENDED, 0},
+        EngineCase{"bitmap there, Yes", SC8, JOB_CONVERT, kPicture, kNone, kNone, nullptr, true, false, true, -1, false,
+                   0, {"replace OUT.BMP"}, JOB_DONE, 2},
+        EngineCase{"short, Yes, then bitmap there, Yes", SC8, JOB_CONVERT, 100, kNone, kNone, nullptr, true, true, true,
+                   -1, false, 0, {"short image1 (palette )", "replace OUT.BMP"}, JOB_DONE, 1},
+        // Every failure
+        EngineCase{"no screen file", SC8, JOB_CONVERT, kNone, kNone, kNone, nullptr, false, false, false, -1, false, 0,
+                   {"cannot open A.SC7 (no such file)"}, JOB_ENDED, 0},
+        EngineCase{"no second screen file", SC7INT, JOB_CONVERT, kWhole7, kNone, kNone, nullptr, false, false, false, -1,
+                   false, 0, {"cannot open B.SC7 (no such file)"}, JOB_ENDED, 0},
+        EngineCase{"the palette file named is not there", SC7, JOB_CONVERT, kWhole7, kNone, kNone, "NONE.PL7", false,
+                   false, false, -1, false, 0, {"cannot open NONE.PL7 (no such file)"}, JOB_ENDED, 0},
+        EngineCase{"a screen shorter than its header", SC8, JOB_CONVERT, -5, kNone, kNone, nullptr, false, false, false,
+                   -1, false, 0, {"no size A.SC7"}, JOB_ENDED, 0},
+        EngineCase{"no memory for the first screen", SC7INT, JOB_CONVERT, kWhole7, kWhole7, 32, nullptr, false, false,
+                   false, 0, false, 0, {"no memory A.SC7"}, JOB_ENDED, 0},
+        EngineCase{"no memory for the second screen", SC7INT, JOB_CONVERT, kWhole7, kWhole7, 32, nullptr, false, false,
+                   false, 1, false, 0, {"no memory B.SC7"}, JOB_ENDED, 0},
+        EngineCase{"no memory for the palette file", SC7INT, JOB_CONVERT, kWhole7, kWhole7, 32, nullptr, false, false,
+                   false, 2, false, 0, {"no memory A.PL7"}, JOB_ENDED, 0},
+        EngineCase{"enlarging short data fails, after Yes", SC8, JOB_CONVERT, 30000, kNone, kNone, nullptr, false, true,
+                   false, 1, false, 0, {"short image1 (palette )", "no memory A.SC7"}, JOB_ENDED, 0},
+        EngineCase{"the disk is full", SC7, JOB_CONVERT, kWhole7, kNone, kNone, nullptr, true, false, true, -1, true, 0,
+                   {"replace OUT.BMP", "cannot write OUT.BMP (disk full)"}, JOB_ENDED, 2},
+        // Cancelling while reading and while emitting
+        EngineCase{"cancelled while reading", SC7, JOB_CONVERT, kWhole7, kNone, 32, nullptr, true, false, true, -1,
+                   false, 1, {"replace OUT.BMP"}, JOB_CANCELLED, 3},
+        EngineCase{"cancelled while emitting", SC12, JOB_CONVERT, kPicture, kNone, kNone, nullptr, false, false, false,
+                   -1, false, 2 + 2 + 100, {}, JOB_CANCELLED, 2},
+        EngineCase{"View cancelled while emitting", SC8, JOB_VIEW, kPicture, kNone, kNone, nullptr, false, false, false,
+                   -1, false, 2 + 3, {}, JOB_CANCELLED, 2}),
+    [](const ::testing::TestParamInfo<EngineCase>& info) { return std::to_string(info.index); });
+
+}  // namespace

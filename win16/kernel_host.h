@@ -1,0 +1,18 @@
+// File handles and the host's descriptors, for the few places that need the host's
+// own calls on an open file (an output file made without a name and linked into
+// place when complete, a stream given to the program already open).
+#pragma once
+
+#include "win16/wintypes.h"
+
+namespace win16 {
+
+// Takes over an open host descriptor as a file handle: written through the layer's
+// buffer and closed by _lclose. HFILE_ERROR for a negative descriptor.
+HFILE AdoptHostFile(int descriptor);
+
+// The host descriptor behind an open handle, -1 for any other handle. It stays the
+// layer's: closed by _lclose only.
+int HostFileDescriptor(HFILE file);
+
+}  // namespace win16

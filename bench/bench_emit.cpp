@@ -1,14 +1,16 @@
-// EmitBitmap to the memory sink and to a file, per mode, with memcpy and write()
-// of the same number of bytes as the yardsticks.
+// EmitBitmap to the memory sink and to a file, and EmitPng of the same pictures,
+// per mode, with memcpy and write() of the bitmap's number of bytes as the yardsticks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "bench/bench_inputs.h"
 #include "core/bitmap.h"
+#include "core/png.h"
 #include "win16/kernel.h"
 
 namespace {
@@ -59,6 +61,25 @@ void EmitToFile(benchmark::State& state) {
     state.SetLabel(ModeRow(mode).optionName);
 }
 
+// EmitToFile's pictures as PNG files. Bytes are counted as the bitmap's, so that
+// the two rates compare; png_bytes is what the compression left of them.
+void EmitPngToFile(benchmark::State& state) {
+    ScreenMode mode = static_cast<ScreenMode>(state.range(0));
+    Sources sources = SourcesFor(mode);
+    Picture picture;
+    MakePicture(&picture, mode, sources.first, &sources.second, nullptr, COLOURS_CLASSIC);
+    std::string name = bench::ScratchDirectory() + "/emit.png";
+    for (auto _ : state) {
+        OFSTRUCT info;
+        HFILE file = OpenFile(name.c_str(), &info, OF_CREATE);
+        EmitResult result = EmitPng(file, &picture, &kSilent);
+        if (_lclose(file) != 0 || result != EMIT_COMPLETED) state.SkipWithError("writing failed");
+    }
+    state.SetBytesProcessed(state.iterations() * bench::FileBytes(mode));
+    state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(name));
+    state.SetLabel(ModeRow(mode).optionName);
+}
+
 // The same number of bytes as the memory sink of a mode, copied in one memcpy.
 void PlainMemcpy(benchmark::State& state) {
     ScreenMode mode = static_cast<ScreenMode>(state.range(0));
@@ -97,4 +118,5 @@ void EveryMode(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(EmitToMemory)->Apply(EveryMode);
 BENCHMARK(PlainMemcpy)->Apply(EveryMode);
 BENCHMARK(EmitToFile)->Apply(EveryMode)->UseRealTime();  // the disk's time counts too
+BENCHMARK(EmitPngToFile)->Apply(EveryMode)->UseRealTime();
 BENCHMARK(PlainWrite)->Apply(EveryMode)->UseRealTime();

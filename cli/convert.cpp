@@ -75,7 +75,8 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
                    .palette = request.palette,
                    .bitmap = request.bitmap,
                    .outputFlags = OUTPUT_DASH_IS_STDOUT,
-                   .range = request.range};
+                   .range = request.range,
+                   .png = request.png};
     switch (RunJob(&job, &host)) {
         case JOB_DONE: return CONVERT_DONE;
         case JOB_ENDED: return CONVERT_FAILED;

@@ -84,18 +84,26 @@ std::vector<PlannedConversion> Conversions(const CliOptions& options) {
         plan.push_back({pairOf(modeOf(screens[0])), screens[0], screens[1], "", FALSE, ""});
         return plan;
     }
+    // In a batch each first field takes its second along, wherever the second stands;
+    // a second field whose first is not there is converted alone.
+    std::vector<size_t> secondOf(screens.size(), screens.size());
     std::vector<bool> taken(screens.size(), false);
+    bool pairing = options.directory != nullptr && !options.noPair;
+    for (size_t i = 0; pairing && i < screens.size(); ++i) {
+        for (size_t j = 0; !taken[i] && j < screens.size(); ++j) {
+            if (j != i && !taken[j] && secondOf[j] == screens.size() && IsSecondFieldOf(screens[i], screens[j])) {
+                secondOf[i] = j;
+                taken[j] = true;
+                break;
+            }
+        }
+    }
     for (size_t i = 0; i < screens.size(); ++i) {
         if (taken[i]) continue;
         PlannedConversion conversion{modeOf(screens[i]), screens[i], nullptr, "", FALSE, ""};
-        bool pairing = options.directory != nullptr && !options.noPair && conversion.mode >= 0;
-        for (size_t j = 0; pairing && j < screens.size(); ++j) {
-            if (j != i && !taken[j] && IsSecondFieldOf(screens[i], screens[j])) {
-                taken[j] = true;
-                conversion.screen2 = screens[j];
-                conversion.mode = pairOf(conversion.mode);
-                break;
-            }
+        if (secondOf[i] < screens.size()) {
+            conversion.screen2 = screens[secondOf[i]];
+            conversion.mode = pairOf(conversion.mode);
         }
         plan.push_back(conversion);
     }

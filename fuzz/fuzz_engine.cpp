@@ -15,7 +15,9 @@
 //   byte 8     reports before cancelling
 //   byte 9     bits 0-1 the palette: 0 looked for beside the screen, 1 named (the
 //              one beside), 2 named but missing; bits 2-3 the fault: 0 none,
-//              1 allocations fail, 2 writes fail, after `byte 10` of them
+//              1 allocations fail, 2 writes fail, after `byte 10` of them; bit 4
+//              write a PNG; bit 5 full-range colours; bits 6-7 added to the mode
+//              (so that all of them are reached)
 //   byte 10    steps before the fault
 //   the rest   content, repeated to fill every file
 // Each input runs a View of screen 1 (never a pair) and a Convert; when both
@@ -50,6 +52,8 @@ struct Recipe {
     int cancelAfter;
     PaletteChoice paletteChoice;
     Fault fault;
+    bool png;
+    ColourRange range;
     int faultAfter;
     const uint8_t* content;
     size_t contentBytes;
@@ -59,7 +63,7 @@ Recipe ReadRecipe(const uint8_t* data, size_t size) {
     uint8_t head[kRecipeBytes] = {};
     for (size_t i = 0; i < kRecipeBytes && i < size; ++i) head[i] = data[i];
     Recipe recipe;
-    recipe.mode = static_cast<ScreenMode>(head[0] & 3);
+    recipe.mode = static_cast<ScreenMode>(((head[0] & 3) + 4 * (head[9] >> 6)) % SCREEN_MODE_COUNT);
     recipe.palette = head[0] & 4;
     recipe.goOnShort = head[0] & 8;
     recipe.cancel = head[0] & 16;
@@ -73,6 +77,8 @@ Recipe ReadRecipe(const uint8_t* data, size_t size) {
     recipe.paletteChoice = static_cast<PaletteChoice>((head[9] & 3) % 3);
     recipe.fault = static_cast<Fault>(((head[9] >> 2) & 3) % 3);
     recipe.faultAfter = head[10];
+    recipe.png = head[9] & 16;
+    recipe.range = head[9] & 32 ? COLOURS_FULL : COLOURS_CLASSIC;
     recipe.content = size > kRecipeBytes ? data + kRecipeBytes : nullptr;
     recipe.contentBytes = size > kRecipeBytes ? size - kRecipeBytes : 0;
     return recipe;
@@ -236,13 +242,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, VIEW_IMAGE_BYTES);
     if (block == 0) std::abort();
     BOOL ready = FALSE;
-    ScreenMode viewed = recipe.mode == SC7INT ? SC7 : recipe.mode;
+    // A pair is viewed as its first field alone, as the window shows one screen.
+    ScreenMode viewed = recipe.mode;
+    for (int mode = 0; mode < SCREEN_MODE_COUNT; ++mode) {
+        if (ModeRow(static_cast<ScreenMode>(mode)).pairMode == recipe.mode) viewed = static_cast<ScreenMode>(mode);
+    }
     JobRequest view{.mode = viewed,
                     .kind = JOB_VIEW,
                     .screen1 = screen1.c_str(),
                     .palette = named,
                     .viewImage = block,
-                    .imageReady = &ready};
+                    .imageReady = &ready,
+                    .range = recipe.range};
     RecordingHost viewHost{&recipe};
     JobResult viewResult = RunChecked(view, recipe, &viewHost);
     if ((viewResult == JOB_DONE) != (ready == TRUE)) std::abort();
@@ -258,20 +269,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        .screen1 = screen1.c_str(),
                        .screen2 = screen2.c_str(),
                        .palette = named,
-                       .bitmap = bitmap.c_str()};
+                       .bitmap = bitmap.c_str(),
+                       .range = recipe.range,
+                       .png = recipe.png};
     RecordingHost convertHost{&recipe};
     ArmFault(recipe);
     JobResult converted = RunChecked(convert, recipe, &convertHost);
     if (!recipe.bitmapThere && convertHost.overwriteQuestions != 0) std::abort();
     std::vector<BYTE> file = ReadWhole(bitmap);
-    if (converted == JOB_DONE) {
+    static const BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (converted == JOB_DONE && recipe.png) {
+        if (file.size() < 8 || !std::equal(kPngSignature, kPngSignature + 8, file.begin())) std::abort();
+    } else if (converted == JOB_DONE) {
         if (static_cast<long>(file.size()) != ModeLayout(recipe.mode).fileSize) std::abort();
     } else if (recipe.bitmapThere ? file != before : !file.empty() || std::filesystem::exists(bitmap)) {
         std::abort();  // a bitmap that was there is as it was; none is made
     }
     // One screen both viewed and converted: the .BMP is the view image behind its
     // 14-byte file header, and the view image holds nothing after it.
-    if (converted == JOB_DONE && viewResult == JOB_DONE && recipe.mode != SC7INT) {
+    if (converted == JOB_DONE && viewResult == JOB_DONE && viewed == recipe.mode && !recipe.png) {
         size_t packed = file.size() - 14;
         if (!std::equal(file.begin() + 14, file.end(), image.begin())) std::abort();
         if (std::any_of(image.begin() + static_cast<long>(packed), image.end(), [](BYTE b) { return b != 0; })) {

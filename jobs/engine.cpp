@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/bitmap.h"
+#include "core/png.h"
 #include "jobs/filename.h"
 #include "jobs/outfile.h"
 
@@ -123,7 +124,9 @@ EmitResult Emit(const JobRequest& request, const JobHost& host, bool pair, const
     }
     EmitResult result;
     errno = 0;
-    if (request.kind == JOB_CONVERT) {
+    if (request.kind == JOB_CONVERT && request.png) {
+        result = EmitPng(job.output.handle, &picture, &host.progress);
+    } else if (request.kind == JOB_CONVERT) {
         BitmapSink sink = FileSink(job.output.handle);
         result = EmitPicture(&sink, &picture, &host.progress);
     } else {

@@ -36,6 +36,7 @@ struct JobRequest {
     BOOL* imageReady = nullptr;
     UINT outputFlags = 0;      // Convert: OUTPUT_DASH_IS_STDOUT of jobs/outfile.h, or 0
     ColourRange range = COLOURS_CLASSIC;
+    BOOL png = FALSE;          // Convert: write a PNG instead of a .BMP
 };
 
 // Why a job ended without its picture. `file` names the file concerned; `error` is

@@ -89,7 +89,9 @@ int ChooseFileName(HWND owner, int filterIndex) {
 BOOL CALLBACK OPENBOX(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
-            CheckRadioButton(dialog, IDC_MODE_SC7, IDC_MODE_SC12, IDC_MODE_SC7 + appState.screenMode);
+            // A mode the dialog has no button for (one that View chose) checks none,
+            // and OK converts in it.
+            CheckRadioButton(dialog, IDC_MODE_SC7, IDC_MODE_SC12, ModeRow(appState.screenMode).dialogButton);
             EnableSecondScreen(dialog, ModeRow(appState.screenMode).fields == 2);
             return TRUE;
         case WM_COMMAND:

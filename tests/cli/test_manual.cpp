@@ -79,34 +79,37 @@ TEST_F(Manual, RendersWithoutWarnings) {
 TEST_F(Manual, ListsEveryOptionOfTheHelpWithItsValue) {
     std::string options = Section(page.text, "OPTIONS");
     ASSERT_FALSE(options.empty()) << page.text;
-    // "  -o, --output BITMAP   the bitmap ..."
-    std::regex optionLine("^  (-[A-Za-z]), (--[a-z]+)( [A-Z]+)?  ");
+    // "  -o, --output BITMAP   the bitmap ...", "      --no-pair         with -d ..."
+    std::regex optionLine("^  (?:(-[A-Za-z]), |    )(--[a-z-]+)( [A-Z]+)?  ");
     int found = 0;
     for (const std::string& line : HelpLines()) {
         std::smatch option;
         if (!std::regex_search(line, option, optionLine)) continue;
         ++found;
-        std::string spelled = option[1].str() + ", " + option[2].str() + option[3].str();
+        std::string spelled = (option[1].matched ? option[1].str() + ", " : std::string()) + option[2].str() +
+                              option[3].str();
         EXPECT_NE(options.find("       " + spelled + "\n"), std::string::npos) << spelled << " is not in OPTIONS";
     }
     EXPECT_GE(found, 9);
 }
 
-TEST_F(Manual, ListsEveryModeOfTheHelp) {
+TEST_F(Manual, ListsEveryValueOfTheHelpsLists) {
     std::string options = Section(page.text, "OPTIONS");
-    // The lines of -m's list: "  -m, --mode MODE       sc7     SCREEN 7, ..." and
-    // "                        sc7int  SCREEN 7 interlaced ..."
-    std::regex modeLine("^(?:  -m, --mode MODE +|                        )(sc[0-9a-z]+) +(.+)$");
+    // The lines of a list of values, -m's and --colours': "  -m, --mode MODE
+    // sc7     SCREEN 7, ...", "                        sc7int  SCREEN 7 interlaced ...",
+    // "                        full     levels spread ...": a word, then two spaces.
+    std::regex valueLine("^(?:  -[A-Za-z], --[a-z-]+ [A-Z]+ +|      --[a-z-]+ [A-Z]+ +|                        )"
+                         "([a-z][a-z0-9]*)  +(\\S.*)$");
     int found = 0;
     for (const std::string& line : HelpLines()) {
-        std::smatch mode;
-        if (!std::regex_search(line, mode, modeLine)) continue;
+        std::smatch value;
+        if (!std::regex_search(line, value, valueLine)) continue;
         ++found;
-        EXPECT_NE(options.find("\n              " + mode[1].str() + " "), std::string::npos)
-            << mode[1] << " is not in OPTIONS";
-        EXPECT_NE(options.find(mode[2].str()), std::string::npos) << mode[2];
+        EXPECT_NE(options.find("\n              " + value[1].str() + " "), std::string::npos)
+            << value[1] << " is not in OPTIONS";
+        EXPECT_NE(options.find(value[2].str()), std::string::npos) << value[2];
     }
-    EXPECT_GE(found, 4);
+    EXPECT_GE(found, 6);
 }
 
 TEST_F(Manual, TellsEveryExitStatusOfTheHelp) {

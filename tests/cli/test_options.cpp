@@ -158,7 +158,8 @@ TEST(OptionsRun, HelpGoesToStdoutWithStatus0) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     for (const char* documented : {"-m, --mode", "-p, --palette", "-f, --force", "-y, --overwrite", "-q, --quiet",
-                                   "-d, --directory", "-o, --output", "sc7int", "Exit status"}) {
+                                   "-d, --directory", "-o, --output", "sc7int", "Exit status", "-i, --interlace",
+                                   "--no-pair", "--colours", "-t, --type", "sc5", "sc6", "sc10", "sc11"}) {
         EXPECT_NE(run.output.find(documented), std::string::npos) << documented;
     }
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bitmap.h"
 #include "tests/ui/program_fixture.h"
 
 namespace {
@@ -207,6 +208,51 @@ TEST_F(ConvertDialog, KeyboardOnly) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(appState.screenMode, SC8);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_NOFILE)});
+}
+
+}  // namespace
+
+namespace {
+
+// After View chose SCREEN 5, which has no button: none is checked, and OK converts
+// in SCREEN 5; a click on a button chooses its mode again.
+TEST_F(ConvertDialog, ModeWithoutAButtonChecksNoneAndConvertsInIt) {
+    std::vector<unsigned char> data(0x76A0);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 13 + i / 128);
+    std::string screen = dir.Write("DUMP.SC5", BsaveDump(data));
+    std::string bitmap = dir.File("DUMP.BMP");
+    desktop.DropFiles({screen})
+        .ChooseMenu(IDM_CONVERT)
+        .Do("no button is checked", [] {
+            EXPECT_EQ(appState.screenMode, SC5);
+            EXPECT_EQ(Checked(), 0);
+            EXPECT_FALSE(Enabled(IDC_SCREENFILE2));
+        })
+        .TypeText(IDC_SCREENFILE, screen)
+        .TypeText(IDC_BITMAPFILE, bitmap)
+        .Click(IDOK)
+        .ChooseMenu(IDM_CONVERT)
+        .Do("still none", [] { EXPECT_EQ(Checked(), 0); })
+        .Click(IDC_MODE_SC8)
+        .Do("SC8 chosen", [] {
+            EXPECT_EQ(Checked(), IDC_MODE_SC8);
+            EXPECT_EQ(appState.screenMode, SC8);
+        });
+    CancelAndExit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(desktop.MessageBoxes().empty());
+
+    std::vector<unsigned char> written = ReadWholeFile(bitmap);
+    ASSERT_EQ(written.size(), 27254u);
+    ScreenData first{data.data(), static_cast<DWORD>(data.size())};
+    std::string expectedName = dir.File("expected.bmp");
+    OFSTRUCT info;
+    HFILE file = OpenFile(expectedName.c_str(), &info, OF_CREATE);
+    BitmapSink sink = FileSink(file);
+    ProgressSink quiet{nullptr, [](void*, int) {}, [](void*) -> BOOL { return FALSE; }};
+    ASSERT_EQ(EmitBitmap(&sink, SC5, &first, &first, nullptr, &quiet), EMIT_COMPLETED);
+    _lclose(file);
+    EXPECT_EQ(written, ReadWholeFile(expectedName));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/screen.h"
 #include "jobs/progress.h"
 #include "jobs/view.h"
+#include "tests/support/msx_reference.h"
 #include "tests/ui/program_fixture.h"
 #include "ui/display.h"
 #include "win16/headless/message_recorder.h"
@@ -331,6 +332,68 @@ TEST_F(View, ViewingIntoASmallWindowEndsWithThePictureSizeAndNoBars) {
     EXPECT_EQ(Run(), 0);
 }
 
+// ---- SCREEN 5, 6, 10 and 11 -------------------------------------------------------------
+
+struct NewModeCase {
+    const char* file;
+    ScreenMode mode;
+    reference::Screen screen;
+    long length;                // of the data after the header
+    const char* paletteFile;    // beside the screen, or nullptr
+    int width, height;
+};
+
+void PrintTo(const NewModeCase& c, std::ostream* out) { *out << c.file; }
+
+class ViewNewMode : public View, public ::testing::WithParamInterface<NewModeCase> {};
+
+// The picture fills the client area pixel for pixel, in the colours the mode's rules
+// give, the palette from the file beside it, from the dump, or the power-on colours.
+TEST_P(ViewNewMode, ShowsEveryPixelInItsColours) {
+    const NewModeCase& c = GetParam();
+    reference::Dump dump;
+    dump.screen = c.screen;
+    dump.first = Scrambled(c.length, 40);
+    Bytes palette = Scrambled(32, 41);
+    if (c.paletteFile != nullptr) {
+        dir.Write(c.paletteFile, palette);
+        dump.palette = &palette;
+    }
+    std::string name = dir.Write(c.file, BsaveDump(dump.first));
+    std::vector<reference::Rgb> colours = reference::Palette(dump);
+
+    desktop.DropFiles({name})
+        .Do("look at the picture",
+            [&] {
+                RECT client = Client();
+                EXPECT_EQ(client.right, c.width);
+                EXPECT_EQ(client.bottom, c.height);
+                EXPECT_EQ(appState.screenMode, c.mode);
+                EXPECT_EQ(Title(), "PIXADOR - " + name);
+                ExpectClient(
+                    [&](int x, int y) -> DWORD {
+                        reference::Rgb pixel = reference::Pixel(dump, colours, x, y);
+                        return Rgb(pixel.red, pixel.green, pixel.blue);
+                    },
+                    c.file);
+            })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(desktop.MessageBoxes().empty()) << "no question: a palette saved or not is no short save";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ViewNewMode,
+    ::testing::Values(NewModeCase{"DUMP.SC5", SC5, reference::Screen::S5, 0x76A0, nullptr, 256, 212},
+                      NewModeCase{"FILE.SC5", SC5, reference::Screen::S5, 27136, "FILE.PL5", 256, 212},
+                      NewModeCase{"BARE.SC6", SC6, reference::Screen::S6, 27136, nullptr, 512, 424},
+                      NewModeCase{"BARE.SCA", SC10, reference::Screen::S10, 54272, nullptr, 256, 212},
+                      NewModeCase{"FILE.S1B", SC11, reference::Screen::S11, 54272, "FILE.PLB", 256, 212}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.')) + "_" + name.substr(name.find('.') + 1);
+    });
+
 // ---- Names the window cannot show, and missing files --------------------------------
 
 struct OtherNameCase {
@@ -633,6 +696,8 @@ TEST(ViewModeFromNameTest, LastCharacterComparedExactly) {
         {"A:\\PIC.SC7", SC7},  {"A:\\PIC.S17", SC7}, {"A:\\PIC.SC8", SC8}, {"pic.sc8", SC8},
         {"A:\\PIC.SCC", SC12}, {"PIC.S1C", SC12},    {"PIC.SCc", -1},      {"PIC.BMP", -1},
         {"PIC.SC9", -1},       {"PIC.SC7 ", -1},     {"8", SC8},           {"", -1},
+        {"PIC.SC5", SC5},      {"PIC.S16", SC6},     {"PIC.SCA", SC10},    {"PIC.SCB", SC11},
+        {"PIC.sca", -1},       {"PIC.scb", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(ModeFromName(c.name, NAMES_OF_VIEW), c.mode) << "\"" << c.name << "\"";
 }

@@ -1,0 +1,20 @@
+// Writing a picture as a PNG file: the same pixels as its .BMP, in PNG's own form.
+#pragma once
+
+#include "core/bitmap.h"
+#include "core/picture.h"
+#include "core/progress.h"
+
+// Writes `picture` into `file` as a complete PNG with one _lwrite per piece that
+// libpng hands out. Modes with a colour table become indexed PNGs whose bit depth
+// is the source's bits a pixel (SCREEN 5 and 7: 4 bits, 16 entries; SCREEN 6: 2
+// bits, entries 0-3 of its table; SCREEN 8: 8 bits, 256 entries); the YJK modes
+// become 8-bit RGB. Only IHDR, PLTE, IDAT and IEND are written, with fixed
+// compression settings, so that equal pictures give equal files.
+//
+// Reports as EmitPicture's file sink does: 3 after the signature and IHDR, 5 after
+// PLTE, then from 10 up by 2 after each fifth MSX line to 96, once a line. Stops at
+// once when the user cancels (EMIT_CANCELLED); EMIT_FAILED when a write failed or
+// libpng could not go on. A failure that the file's buffering shows only at
+// _lclose is the caller's to see.
+EmitResult EmitPng(HFILE file, const Picture* picture, const ProgressSink* progress);

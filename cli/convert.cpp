@@ -52,6 +52,17 @@ void TellFailure(void* context, JobFailure failure, LPCSTR file, int error) {
         case FAILED_TO_OPEN: TellAboutFile(messages, file, "cannot open: %s", DescribeFileError(error)); break;
         case FAILED_TO_MEASURE: TellAboutFile(messages, file, "%s", WhyNoSize(file)); break;
         case FAILED_NO_MEMORY: TellAboutFile(messages, file, "not enough memory to read the file"); break;
+        case FAILED_TOO_LARGE: {
+            struct stat status {};
+            long size = ::stat(file, &status) == 0 ? static_cast<long>(status.st_size) : 0;
+            TellAboutFile(messages, file, "too large for a palette file (it has %s bytes; 16 colours take 32)",
+                          FormatCount(size).c_str());
+            break;
+        }
+        case FAILED_TO_READ:
+            TellAboutFile(messages, file, "cannot read: %s",
+                          error != 0 ? DescribeFileError(error) : "it ended early (did it change while it was read?)");
+            break;
         case FAILED_TO_CREATE:
         case FAILED_TO_WRITE: TellCannotWrite(messages, file, error); break;
     }
@@ -76,7 +87,8 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
                    .bitmap = request.bitmap,
                    .outputFlags = OUTPUT_DASH_IS_STDOUT,
                    .range = request.range,
-                   .png = request.png};
+                   .png = request.png,
+                   .unreadablePaletteFails = TRUE};
     switch (RunJob(&job, &host)) {
         case JOB_DONE: return CONVERT_DONE;
         case JOB_ENDED: return CONVERT_FAILED;

@@ -27,8 +27,12 @@ bool Failed(const JobHost& host, JobFailure failure, LPCSTR file, int error) {
     return false;
 }
 
-// Why a file has no block: it could not be measured, or not be given the memory.
-JobFailure WhyNoBlock(const LoadedFile& file) { return file.length < 0 ? FAILED_TO_MEASURE : FAILED_NO_MEMORY; }
+// Why a file has no block: it could not be measured, it is larger than any block,
+// or there was no memory for it.
+JobFailure WhyNoBlock(const LoadedFile& file) {
+    if (file.length < 0) return FAILED_TO_MEASURE;
+    return static_cast<DWORD>(file.length) > GLOBAL_BLOCK_LIMIT ? FAILED_TOO_LARGE : FAILED_NO_MEMORY;
+}
 
 bool OpenForReading(LPCSTR name, HFILE* handle, int* error) {
     OFSTRUCT info;
@@ -55,7 +59,12 @@ bool OpenPalette(const JobRequest& request, const JobHost& host, Job* job) {
     const char* extension = ModeRow(request.mode).paletteExtension;
     if (extension == nullptr) return true;
     if (request.palette == nullptr) {
-        FindPaletteFile(request.screen1, extension, &job->palette, job->paletteName, sizeof job->paletteName);
+        int unreadable = 0;
+        FindPaletteFile(request.screen1, extension, &job->palette, job->paletteName, sizeof job->paletteName,
+                        &unreadable);
+        if (unreadable != 0 && request.unreadablePaletteFails) {
+            return Failed(host, FAILED_TO_OPEN, job->paletteName, unreadable);
+        }
         return true;
     }
     std::snprintf(job->paletteName, sizeof job->paletteName, "%s", request.palette);
@@ -103,10 +112,19 @@ bool BeginBitmap(const JobRequest& request, const JobHost& host, Job* job) {
     return true;
 }
 
-// Step 7: each file's data into its block. False when the user cancelled.
-bool ReadAll(const ProgressSink* progress, const Job& job) {
-    return ReadLoadedFile(&job.screen1, progress) && ReadLoadedFile(&job.screen2, progress) &&
-           ReadLoadedFile(&job.palette, progress);
+// Step 7: each file's data into its block. A failed read is told.
+ReadResult ReadAll(const JobRequest& request, const JobHost& host, const Job& job) {
+    const struct {
+        const LoadedFile* file;
+        LPCSTR name;
+    } files[] = {{&job.screen1, request.screen1}, {&job.screen2, request.screen2}, {&job.palette, job.paletteName}};
+    for (const auto& file : files) {
+        int error = 0;
+        ReadResult result = ReadLoadedFile(file.file, &host.progress, &error);
+        if (result == READ_FAILED) Failed(host, FAILED_TO_READ, file.name, error);
+        if (result != READ_DONE) return result;
+    }
+    return READ_DONE;
 }
 
 // Step 8: the emission, the data blocks locked only for it. `error` receives the
@@ -149,7 +167,11 @@ JobResult Run(const JobRequest& request, const JobHost& host, Job* job) {
         (request.kind == JOB_CONVERT && !BeginBitmap(request, host, job))) {
         return JOB_ENDED;
     }
-    if (!ReadAll(&host.progress, *job)) return JOB_CANCELLED;
+    switch (ReadAll(request, host, *job)) {
+        case READ_CANCELLED: return JOB_CANCELLED;
+        case READ_FAILED: return JOB_ENDED;
+        case READ_DONE: break;
+    }
     int error = 0;
     EmitResult emitted = Emit(request, host, pair, *job, &error);
     if (emitted == EMIT_CANCELLED) return JOB_CANCELLED;

@@ -37,6 +37,9 @@ struct JobRequest {
     UINT outputFlags = 0;      // Convert: OUTPUT_DASH_IS_STDOUT of jobs/outfile.h, or 0
     ColourRange range = COLOURS_CLASSIC;
     BOOL png = FALSE;          // Convert: write a PNG instead of a .BMP
+    // A palette file beside the screen that is there but cannot be opened ends the
+    // job (FAILED_TO_OPEN); else it counts as no palette file, as in the window.
+    BOOL unreadablePaletteFails = FALSE;
 };
 
 // Why a job ended without its picture. `file` names the file concerned; `error` is
@@ -45,6 +48,8 @@ enum JobFailure {
     FAILED_TO_OPEN,     // a screen file, or the palette file named, cannot be opened
     FAILED_TO_MEASURE,  // a screen file's size cannot be told, or it is shorter than its header
     FAILED_NO_MEMORY,   // there is no block for the file's data
+    FAILED_TOO_LARGE,   // the file (a palette file) is larger than any block
+    FAILED_TO_READ,     // a read failed or gave less than the file had (it shrank); error 0 then
     FAILED_TO_CREATE,   // the bitmap file cannot be created
     FAILED_TO_WRITE,    // writing, closing or putting the bitmap in place failed
 };

@@ -2,6 +2,7 @@
 #include "jobs/loading.h"
 
 #include <cctype>
+#include <cerrno>
 #include <initializer_list>
 
 #include "jobs/filename.h"
@@ -38,8 +39,10 @@ void LoadPaletteFile(HFILE handle, LoadedFile* palette) {
     palette->block = palette->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, palette->length);
 }
 
-int FindPaletteFile(LPCSTR screenName, LPCSTR extension, LoadedFile* palette, LPSTR foundName, int foundBytes) {
+int FindPaletteFile(LPCSTR screenName, LPCSTR extension, LoadedFile* palette, LPSTR foundName, int foundBytes,
+                    int* unreadable) {
     *palette = NO_FILE;
+    *unreadable = 0;
     // Names here are case-sensitive, unlike on the MSX's and DOS's disks: a palette
     // copied as girl.pl7 beside girl.sc7 is found too.
     char lowerExtension[8];
@@ -56,6 +59,11 @@ int FindPaletteFile(LPCSTR screenName, LPCSTR extension, LoadedFile* palette, LP
             LoadPaletteFile(handle, palette);
             return 1;
         }
+        // Nothing there, or something that is no file (a pipe, a device, a
+        // directory): no palette file. Anything else is one that cannot be read.
+        int error = info.nErrCode;
+        bool absent = error == ENOENT || error == ENOTDIR || error == EISDIR || error == ERROR_NOT_REGULAR_FILE;
+        if (!absent && *unreadable == 0) *unreadable = error;
     }
     ReplaceExtension(foundName, foundBytes, screenName, extension);
     return 0;
@@ -90,32 +98,42 @@ int EnlargeShortData(HGLOBAL* block, LONG length) {
     return 1;
 }
 
-int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress) {
+ReadResult ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress,
+                                 int* error) {
+    *error = 0;
     BYTE* target = static_cast<BYTE*>(GlobalLock(block));
-    if (target == nullptr) return length <= 0;
+    if (target == nullptr) return length <= 0 ? READ_DONE : READ_FAILED;
     // Never more than the block holds, whatever length the caller names.
     DWORD remaining = length < 0 ? 0 : static_cast<DWORD>(length);
     if (remaining > GlobalSize(block)) remaining = GlobalSize(block);
-    int completed = 1;
+    ReadResult result = READ_DONE;
     while (remaining > 0) {
         UINT chunk = remaining < READ_CHUNK_BYTES ? static_cast<UINT>(remaining) : READ_CHUNK_BYTES;
-        // What a short or failed read leaves unread stays zero, as missing data does.
-        _lread(handle, target, chunk);
+        // The file was measured when it was opened: a read that gives less has
+        // failed, or the file has shrunk since, and the picture would be wrong.
+        errno = 0;
+        UINT got = _lread(handle, target, chunk);
+        if (got != chunk) {
+            *error = got == static_cast<UINT>(HFILE_ERROR) ? (errno != 0 ? errno : EIO) : 0;
+            result = READ_FAILED;
+            break;
+        }
         target += chunk;
         remaining -= chunk;
         progress->Report(progress->context, 0);
         if (progress->IsCancelled(progress->context)) {
-            completed = 0;
+            result = READ_CANCELLED;
             break;
         }
     }
     GlobalUnlock(block);
-    return completed;
+    return result;
 }
 
-int ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress) {
-    if (file->block == 0) return 1;
-    return ReadBlockWithProgress(file->handle, file->block, file->length, progress);
+ReadResult ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress, int* error) {
+    *error = 0;
+    if (file->block == 0) return READ_DONE;
+    return ReadBlockWithProgress(file->handle, file->block, file->length, progress, error);
 }
 
 BOOL PaletteBlockMissing(const LoadedFile* palette) {

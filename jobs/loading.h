@@ -57,8 +57,11 @@ void LoadPaletteFile(HFILE handle, LoadedFile* palette);
 // Looks for the palette file beside `screenName`: its name with `extension` (".PL7")
 // in place of its own, or the same in lower case. Returns 1 with the file loaded
 // (LoadPaletteFile) and its name in `foundName`, or 0 when there is no such file
-// (not an error); `foundName` then holds the name looked for first.
-int FindPaletteFile(LPCSTR screenName, LPCSTR extension, LoadedFile* palette, LPSTR foundName, int foundBytes);
+// (not an error, nor is a pipe, a device or a directory at the name); `foundName`
+// then holds the name looked for first, and `unreadable` the error of a palette
+// file that is there but could not be opened (0: none).
+int FindPaletteFile(LPCSTR screenName, LPCSTR extension, LoadedFile* palette, LPSTR foundName, int foundBytes,
+                    int* unreadable);
 
 // The short-data rule: which of its conditions (SHORT_*) hold. `palette` is the
 // palette file or nullptr when there is none; a palette file whose block could not
@@ -71,15 +74,22 @@ SizeCheck CheckScreenSizes(JobKind job, ScreenMode mode, LONG length1, LONG leng
 // the block is there afterwards.
 int EnlargeShortData(HGLOBAL* block, LONG length);
 
+enum ReadResult {
+    READ_CANCELLED = 0,  // the user cancelled
+    READ_DONE = 1,       // all was read
+    READ_FAILED = 2,     // a read failed or gave less than asked (the file shrank)
+};
+
 // Reads `length` bytes from the file's position into the block, in chunks of
-// READ_CHUNK_BYTES, reporting 0 after each. Returns 1 when all was read, 0 when the
-// user cancelled.
-int ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress);
+// READ_CHUNK_BYTES, reporting 0 after each. `error` receives the host's error
+// number of a failed read, 0 for one that gave less.
+ReadResult ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress,
+                                 int* error);
 
 // Reads a loaded file's data into its block (what the block holds of it: a screen
 // file's first segment) with ReadBlockWithProgress. A file without a block has
-// nothing to read. Returns 0 when the user cancelled.
-int ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress);
+// nothing to read.
+ReadResult ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress, int* error);
 
 // The memory check's palette rule: a palette file with data was opened, but its
 // block could not be had.

@@ -27,7 +27,9 @@ UINT MessageFor(JobFailure failure) {
         case FAILED_TO_OPEN: return IDS_NOFILE;
         // A file too short for its header cannot be given a block either.
         case FAILED_TO_MEASURE:
-        case FAILED_NO_MEMORY: return IDS_NOMEMORY;
+        case FAILED_NO_MEMORY:
+        case FAILED_TOO_LARGE: return IDS_NOMEMORY;
+        case FAILED_TO_READ: return IDS_CANNOTREAD;
         case FAILED_TO_CREATE:
         case FAILED_TO_WRITE: return IDS_CANNOTWRITE;
     }

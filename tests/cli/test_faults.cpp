@@ -45,6 +45,7 @@ protected:
     void TearDown() override {
         win16::SetAllocationFailure({});
         win16::SetWriteFailure({});
+        win16::SetReadLimit({});
         EXPECT_EQ(win16::OpenFileCount(), openFiles_) << "a file was left open";
         EXPECT_EQ(win16::LiveGlobalBlockCount(), blocks_) << "a block was not released";
     }
@@ -177,6 +178,52 @@ TEST_F(Faults, ABitmapThatAppearsWhileConvertingIsKeptWithoutOverwrite) {
         ExpectNothingWritten();
     }
     UseUnnamedTemporaryFiles(TRUE);
+}
+
+TEST_F(Faults, AReadThatGivesLessOrFailsIsToldAndWritesNothing) {
+    struct {
+        long (*limit)(UINT count);
+        const char* saying;
+    } cases[] = {
+        {[](UINT count) { return count > 2 ? 2L : static_cast<long>(count); },
+         "A.SC7: cannot read: it ended early (did it change while it was read?)"},
+        {[](UINT) { return -1L; }, "A.SC7: cannot read: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        win16::SetReadLimit(c.limit);
+        CountingSink counting;
+        ProgressSink progress = SinkFor(&counting);
+        CapturedMessages messages;
+        EXPECT_EQ(ConvertScreenToBitmap(Request(SC7), &progress, messages.stream()), CONVERT_FAILED);
+        EXPECT_NE(messages.Text().find(c.saying), std::string::npos) << messages.Text();
+        ExpectNothingWritten();
+    }
+}
+
+TEST_F(Faults, APaletteFileBesideThatCannotBeOpenedIsToldWithItsReason) {
+    std::filesystem::remove(dir_.Path("A.PL7"));
+    std::filesystem::create_symlink(dir_.Path("A.PL7"), dir_.Path("A.PL7"));  // a loop
+    CountingSink counting;
+    ProgressSink progress = SinkFor(&counting);
+    CapturedMessages messages;
+    EXPECT_EQ(ConvertScreenToBitmap(Request(SC7), &progress, messages.stream()), CONVERT_FAILED);
+    EXPECT_NE(messages.Text().find(dir_.Path("A.PL7") + ": cannot open: Too many levels of symbolic links"),
+              std::string::npos)
+        << messages.Text();
+    EXPECT_EQ(ReadBytes(dir_.Path("A.BMP")), precious_);
+}
+
+TEST_F(Faults, APaletteFileOfMegabytesIsTooLargeNotShortOfMemory) {
+    std::filesystem::resize_file(dir_.Path("A.PL7"), 20'000'000);
+    CountingSink counting;
+    ProgressSink progress = SinkFor(&counting);
+    CapturedMessages messages;
+    EXPECT_EQ(ConvertScreenToBitmap(Request(SC7), &progress, messages.stream()), CONVERT_FAILED);
+    EXPECT_NE(messages.Text().find(dir_.Path("A.PL7") +
+                                   ": too large for a palette file (it has 20,000,000 bytes; 16 colours take 32)"),
+              std::string::npos)
+        << messages.Text();
+    ExpectNothingWritten();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <ostream>
 #include <string>
@@ -73,6 +74,8 @@ const char* FailureName(JobFailure failure) {
         case FAILED_TO_OPEN: return "cannot open";
         case FAILED_TO_MEASURE: return "no size";
         case FAILED_NO_MEMORY: return "no memory";
+        case FAILED_TOO_LARGE: return "too large";
+        case FAILED_TO_READ: return "cannot read";
         case FAILED_TO_CREATE: return "cannot create";
         case FAILED_TO_WRITE: return "cannot write";
     }
@@ -114,6 +117,8 @@ struct RecordingHost {
                            std::string text = std::string(FailureName(failure)) + " " + BaseName(file);
                            if (error == ENOENT) text += " (no such file)";
                            if (error == ENOSPC) text += " (disk full)";
+                           if (error == EIO) text += " (i/o error)";
+                           if (error == ELOOP) text += " (a loop of links)";
                            static_cast<RecordingHost*>(c)->told.push_back(text);
                        },
                        [](void* c, LPCSTR screen, LPCSTR paletteName) {
@@ -354,5 +359,72 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"View cancelled while emitting", SC8, JOB_VIEW, kPicture, kNone, kNone, nullptr, false, false, false,
                    -1, false, 2 + 3, {}, JOB_CANCELLED, 2}),
     [](const ::testing::TestParamInfo<EngineCase>& info) { return std::to_string(info.index); });
+
+// Files that change or cannot be had while a job runs.
+class EngineFiles : public ::testing::Test {
+protected:
+    void TearDown() override {
+        win16::SetReadLimit({});
+        EXPECT_EQ(win16::OpenFileCount(), 0) << "every file is closed";
+        EXPECT_EQ(win16::LiveGlobalBlockCount(), 0) << "every block is released";
+    }
+
+    // A Convert of A.SC7 into OUT.BMP in `mode` with the host's answers all Yes.
+    std::vector<std::string> Convert(ScreenMode mode, BOOL unreadablePaletteFails = FALSE) {
+        std::string screen = dir.File("A.SC7"), bitmap = dir.File("OUT.BMP");
+        JobRequest request{.mode = mode,
+                           .kind = JOB_CONVERT,
+                           .screen1 = screen.c_str(),
+                           .bitmap = bitmap.c_str(),
+                           .unreadablePaletteFails = unreadablePaletteFails};
+        EngineCase answers{};
+        answers.goOn = true;
+        answers.replace = true;
+        RecordingHost recording{&answers, {}, {}};
+        JobHost host = recording.Host();
+        result = RunJob(&request, &host);
+        reports = recording.reports;
+        return recording.told;
+    }
+
+    TempDir dir;
+    JobResult result = JOB_DONE;
+    std::vector<int> reports;
+};
+
+TEST_F(EngineFiles, AScreenThatShrinksWhileItIsReadIsToldAndNothingIsWritten) {
+    dir.Write("A.SC7", BsaveDump(Bytes(kPicture, 0x5A)));
+    // The second chunk gives 1,000 bytes of its 21,505: the file was cut meanwhile.
+    int reads = 0;
+    win16::SetReadLimit([&](UINT count) { return ++reads == 2 ? 1000L : static_cast<long>(count); });
+    EXPECT_EQ(Convert(SC8), std::vector<std::string>{"cannot read A.SC7"});
+    EXPECT_EQ(result, JOB_ENDED);
+    EXPECT_EQ(reports, std::vector<int>{0}) << "the first chunk came, then the job ended";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"A.SC7"}) << "no bitmap, no temporary file";
+
+    win16::SetReadLimit([](UINT) { return -1L; });
+    EXPECT_EQ(Convert(SC8), std::vector<std::string>{"cannot read A.SC7 (i/o error)"});
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"A.SC7"});
+}
+
+TEST_F(EngineFiles, APaletteFileLargerThanAnyBlockIsToldSo) {
+    dir.Write("A.SC7", BsaveDump(Bytes(kWhole7, 1)));
+    dir.Write("A.PL7", Bytes(32, 2));
+    // Sparse: 17 MiB of size, next to no disk.
+    std::filesystem::resize_file(dir.File("A.PL7"), 17u << 20);
+    EXPECT_EQ(Convert(SC7), std::vector<std::string>{"too large A.PL7"});
+    EXPECT_EQ(result, JOB_ENDED);
+}
+
+TEST_F(EngineFiles, APaletteFileBesideThatCannotBeOpenedFailsOnlyWhenAsked) {
+    dir.Write("A.SC7", BsaveDump(Bytes(kWhole7, 1)));
+    // A link to itself: there, but no file can be opened through it.
+    std::filesystem::create_symlink(dir.File("A.PL7"), dir.File("A.PL7"));
+    EXPECT_EQ(Convert(SC7, TRUE), std::vector<std::string>{"cannot open A.PL7 (a loop of links)"});
+    EXPECT_EQ(result, JOB_ENDED);
+    // The window takes it as no palette file: the dump's own table.
+    EXPECT_EQ(Convert(SC7, FALSE), std::vector<std::string>{});
+    EXPECT_EQ(result, JOB_DONE);
+}
 
 }  // namespace

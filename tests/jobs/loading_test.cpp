@@ -28,6 +28,10 @@ Bytes Dump(long dataLength) {
 
 using Recorder = ProgressRecorder;
 
+// Where the reads and lookups put what these tests do not look at.
+int readError = 0;
+int unreadable = 0;
+
 HFILE OpenForReading(const std::string& name) {
     OFSTRUCT info;
     return OpenFile(name.c_str(), &info, OF_READ);
@@ -71,7 +75,7 @@ TEST_F(Loading, DataBeyondOneSegmentIsNotRead) {
     EXPECT_EQ(GlobalSize(screen.block), 65536u);
     Recorder recorder;
     ProgressSink progress = recorder.Sink();
-    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, ScreenBytesToRead(screen.length), &progress), 1);
+    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, ScreenBytesToRead(screen.length), &progress, &readError), 1);
     ScreenData data = LockScreenData(screen.block);
     EXPECT_EQ(data.length, 65536u);
     EXPECT_EQ(data.bytes[65535], static_cast<BYTE>(65535 * 31 + 1));
@@ -85,7 +89,7 @@ TEST_F(Loading, ReadsInChunksReportingZeroAfterEach) {
     LoadScreenFile(OpenForReading(dir.Write("FULL.SC7", file)), &screen);
     Recorder recorder;
     ProgressSink progress = recorder.Sink();
-    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, screen.length, &progress), 1);
+    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, screen.length, &progress, &readError), 1);
     EXPECT_EQ(recorder.reports, (std::vector<int>{0, 0, 0})) << "32,767 + 32,767 + 2 bytes";
     ScreenData data = LockScreenData(screen.block);
     EXPECT_TRUE(std::equal(data.bytes, data.bytes + 65536, file.begin() + 7));
@@ -99,7 +103,7 @@ TEST_F(Loading, CancelStopsAfterTheCurrentChunk) {
     Recorder recorder;
     recorder.cancelAt = 1;
     ProgressSink progress = recorder.Sink();
-    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, screen.length, &progress), 0);
+    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, screen.length, &progress, &readError), 0);
     EXPECT_EQ(recorder.reports.size(), 1u);
     ScreenData data = LockScreenData(screen.block);
     EXPECT_NE(data.bytes[32766], 0);
@@ -113,7 +117,7 @@ TEST_F(Loading, ReadNeverGoesPastTheBlock) {
     LoadScreenFile(OpenForReading(dir.Write("A.SC8", Dump(1000))), &screen);
     Recorder recorder;
     ProgressSink progress = recorder.Sink();
-    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, 5000, &progress), 1);
+    EXPECT_EQ(ReadBlockWithProgress(screen.handle, screen.block, 5000, &progress, &readError), 1);
     ReleaseLoadedFile(&screen);
 }
 
@@ -163,7 +167,7 @@ TEST_F(Loading, EnlargingShortDataZeroFillsToTheFullDataSize) {
     EXPECT_EQ(GlobalSize(screen.block), 64159u);
     Recorder recorder;
     ProgressSink progress = recorder.Sink();
-    ReadBlockWithProgress(screen.handle, screen.block, screen.length, &progress);
+    ReadBlockWithProgress(screen.handle, screen.block, screen.length, &progress, &readError);
     ScreenData data = LockScreenData(screen.block);
     EXPECT_EQ(data.bytes[54271], static_cast<BYTE>(54271 * 31 + 1));
     EXPECT_EQ(data.bytes[0xFA9E], 0);
@@ -214,13 +218,13 @@ TEST_F(Loading, FindsThePaletteFileBesideTheScreen) {
     dir.Write("GIRL.PL7", palette);
     LoadedFile found = NO_FILE;
     char foundName[FILE_NAME_BYTES];
-    ASSERT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    ASSERT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName, &unreadable), 1);
     EXPECT_EQ(found.length, 32);
     ASSERT_NE(found.block, 0);
     EXPECT_EQ(_llseek(found.handle, 0, FILE_CURRENT), 0) << "left at its start";
     ReleaseLoadedFile(&found);
 
-    EXPECT_EQ(FindPaletteFile(dir.File("OTHER.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 0);
+    EXPECT_EQ(FindPaletteFile(dir.File("OTHER.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName, &unreadable), 0);
     EXPECT_EQ(std::string(foundName), dir.File("OTHER.PL7")) << "the name looked for first";
     EXPECT_EQ(found.handle, HFILE_ERROR);
     EXPECT_EQ(found.block, 0);
@@ -230,7 +234,7 @@ TEST_F(Loading, FindsALowerCasePaletteFile) {
     dir.Write("girl.pl7", Bytes(32, 1));
     LoadedFile found = NO_FILE;
     char foundName[FILE_NAME_BYTES];
-    ASSERT_EQ(FindPaletteFile(dir.File("girl.sc7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    ASSERT_EQ(FindPaletteFile(dir.File("girl.sc7").c_str(), ".PL7", &found, foundName, sizeof foundName, &unreadable), 1);
     EXPECT_EQ(std::string(foundName), dir.File("girl.pl7")) << "the name found comes back";
     ReleaseLoadedFile(&found);
 }
@@ -239,7 +243,7 @@ TEST_F(Loading, EmptyPaletteFileHasAnEmptyBlock) {
     dir.Write("E.PL7", {});
     LoadedFile found = NO_FILE;
     char foundName[FILE_NAME_BYTES];
-    ASSERT_EQ(FindPaletteFile(dir.File("E.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    ASSERT_EQ(FindPaletteFile(dir.File("E.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName, &unreadable), 1);
     EXPECT_EQ(found.length, 0);
     EXPECT_NE(found.block, 0) << "a block of 0 bytes is still a block";
     EXPECT_EQ(CheckScreenSizes(JOB_CONVERT, SC7, 65536, 0, &found), SIZES_SHORT);
@@ -251,7 +255,7 @@ TEST_F(Loading, PaletteFileWhoseBlockFailsIsStillOpen) {
     win16::SetAllocationFailure([](DWORD) { return true; });
     LoadedFile found = NO_FILE;
     char foundName[FILE_NAME_BYTES];
-    ASSERT_EQ(FindPaletteFile(dir.File("F.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    ASSERT_EQ(FindPaletteFile(dir.File("F.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName, &unreadable), 1);
     EXPECT_NE(found.handle, HFILE_ERROR) << "the job closes it";
     EXPECT_EQ(found.block, 0);
     ReleaseLoadedFile(&found);
@@ -273,7 +277,7 @@ TEST_F(ReadingLoadedFiles, ReadsWhatTheBlockHoldsAndNothingWithoutOne) {
     LoadScreenFile(OpenFile(dir.Write("BIG.SC8", file).c_str(), &info, OF_READ), &screen);
     ProgressRecorder recorder;
     ProgressSink progress = recorder.Sink();
-    EXPECT_EQ(ReadLoadedFile(&screen, &progress), 1);
+    EXPECT_EQ(ReadLoadedFile(&screen, &progress, &readError), 1);
     EXPECT_EQ(recorder.reports.size(), 3u) << "one segment: 32,767 + 32,767 + 2 bytes";
     ScreenData data = LockScreenData(screen.block);
     EXPECT_TRUE(std::equal(data.bytes, data.bytes + 65536, file.begin() + 7));
@@ -281,7 +285,7 @@ TEST_F(ReadingLoadedFiles, ReadsWhatTheBlockHoldsAndNothingWithoutOne) {
     ReleaseLoadedFile(&screen);
 
     LoadedFile none = NO_FILE;
-    EXPECT_EQ(ReadLoadedFile(&none, &progress), 1);
+    EXPECT_EQ(ReadLoadedFile(&none, &progress, &readError), 1);
     EXPECT_EQ(recorder.reports.size(), 3u) << "no block, no read, no report";
 }
 
@@ -294,7 +298,7 @@ TEST_F(Loading, APaletteNameThatIsNoRegularFileCountsAsNoPaletteFile) {
     for (const char* screen : {"PIPE.SC7", "ZERO.SC7", "DIR.SC7"}) {
         LoadedFile found = NO_FILE;
         char foundName[FILE_NAME_BYTES];
-        EXPECT_EQ(FindPaletteFile(dir.File(screen).c_str(), ".PL7", &found, foundName, sizeof foundName), 0) << screen;
+        EXPECT_EQ(FindPaletteFile(dir.File(screen).c_str(), ".PL7", &found, foundName, sizeof foundName, &unreadable), 0) << screen;
         EXPECT_EQ(found.handle, HFILE_ERROR) << screen;
     }
     ::alarm(0);
@@ -306,7 +310,7 @@ TEST_F(Loading, ALowerCasePaletteBesideAPipeIsFound) {
     ::alarm(10);
     LoadedFile found = NO_FILE;
     char foundName[FILE_NAME_BYTES];
-    EXPECT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName), 1);
+    EXPECT_EQ(FindPaletteFile(dir.File("GIRL.SC7").c_str(), ".PL7", &found, foundName, sizeof foundName, &unreadable), 1);
     ::alarm(0);
     EXPECT_EQ(found.length, 32);
     ReleaseLoadedFile(&found);

@@ -1,5 +1,10 @@
 // Convert from the window: the Convert dialog, the file chooser, the job with its
 // questions and messages, and the progress dialog it runs behind.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -373,6 +378,59 @@ TEST_F(ConvertCancel, WhileEmitting) {
     ASSERT_EQ(reports.size(), 41u) << "stopped right after the report that saw the key";
     std::vector<int> whole = Concat({0, 0}, EmissionReports());
     EXPECT_EQ(reports, std::vector<int>(whole.begin(), whole.begin() + 41));
+}
+
+TEST_F(Convert, AScreenThatShrinksWhileItIsReadIsToldAndNothingIsWritten) {
+    std::string bitmap = dir.Write("OLD.BMP", Bytes(10, 1));
+    std::string screen = dir.Write("A.SC8", Patterned(54272));
+    Dialog(screen, bitmap, IDC_MODE_SC8);
+    desktop.AnswerMessageBox(IDYES);
+    // After the first chunk another program cuts the file to 1,007 bytes.
+    desktop.Do("the screen file is cut", [&] { std::filesystem::resize_file(screen, 1007); }).DuringPoll(0);
+    desktop.AnswerMessageBox(IDOK);
+    ExpectIdleAfterwards();
+    Exit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), (std::vector<std::string>{String(IDS_OVERWRITE), String(IDS_CANNOTREAD)}));
+    EXPECT_EQ(desktop.MessageBoxes()[1].request.style, MB_OK);
+    EXPECT_EQ(ReadWholeFile(bitmap), Bytes(10, 1)) << "the old bitmap stays";
+    EXPECT_TRUE(desktop.Beeps().empty());
+    EXPECT_EQ(dir.Names().size(), 2u) << "no temporary file left";
+    ExpectEveryBoxFromTheMainWindow();
+}
+
+// What is no file at the screen's name is answered at once as a file that cannot
+// be opened; at the palette file's name as no palette file.
+TEST_F(Convert, InputsThatAreNoFilesAreAnsweredAtOnce) {
+    std::string fifo = dir.File("PIPE.SC7"), device = dir.File("ZERO.SC7"), socketName = dir.File("SOCKET.SC7"),
+                directory = dir.File("DIR.SC7"), dangling = dir.File("GONE.SC7");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", device);
+    int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketName.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directory(directory);
+    std::filesystem::create_symlink(dir.File("nowhere"), dangling);
+    // A whole SCREEN 7 dump whose palette file is a pipe nobody writes.
+    std::string withPipe = dir.Write("TABLE.SC7", Patterned(64160));
+    ASSERT_EQ(::mkfifo(dir.File("TABLE.PL7").c_str(), 0600), 0);
+
+    ::alarm(20);  // a wait in an open ends the test here, failed
+    for (const std::string& screen : {fifo, device, socketName, directory, dangling}) {
+        Dialog(screen, dir.File("OUT.BMP"));
+        desktop.AnswerMessageBox(IDOK);
+    }
+    Dialog(withPipe, dir.File("TABLE.BMP"));
+    ExpectIdleAfterwards();
+    Exit();
+    EXPECT_EQ(Run(), 0);
+    ::alarm(0);
+    ::close(listening);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>(5, String(IDS_NOFILE)));
+    EXPECT_EQ(ReadWholeFile(dir.File("TABLE.BMP")).size(), 108662u) << "converted with the dump's own palette";
+    EXPECT_EQ(desktop.Beeps(), std::vector<UINT>{0});
 }
 
 TEST_F(Convert, ProgressDialogShowsThePercent) {

@@ -54,27 +54,26 @@ void InfoHeader(const ModeLayoutRow& layout, BYTE header[kInfoHeaderBytes]) {
     PutDword(header + 32, static_cast<DWORD>(layout.colourEntries));
 }
 
+// The colour table in one piece (RGBQUAD is the file's own 4-byte layout).
 bool PutColourTable(BitmapSink* sink, const Picture& picture) {
     RGBQUAD colours[256];  // the most a bitmap of 8 bits or fewer has
     PictureColourTable(picture, colours);
-    for (int entry = 0; entry < picture.row->layout.colourEntries; ++entry) {
-        if (!Put(sink, &colours[entry], sizeof colours[entry])) return false;
-    }
-    return true;
+    return Put(sink, colours, sizeof colours[0] * static_cast<DWORD>(picture.row->layout.colourEntries));
 }
 
-// Image row `imageRow` (0 is the top). A 24-bit row goes out a pixel (3 bytes) at a
-// time, as it always has: where the file's buffered writes reach the disk, and so
-// where a full disk is noticed, follows the piece sizes.
+// Image row `imageRow` (0 is the top), decoded straight into the view image, or
+// handed to the file in one piece.
 bool PutRow(BitmapSink* sink, const Picture& picture, int imageRow) {
-    const ModeLayoutRow& layout = picture.row->layout;
+    DWORD rowBytes = static_cast<DWORD>(picture.row->layout.bytesPerRow);
+    if (sink->kind == SINK_MEMORY) {
+        if (sink->offset > sink->imageBytes || rowBytes > sink->imageBytes - sink->offset) return false;
+        DecodePictureRow(picture, imageRow, sink->image + sink->offset);
+        sink->offset += rowBytes;
+        return true;
+    }
     BYTE pixels[LARGEST_ROW_BYTES];
     DecodePictureRow(picture, imageRow, pixels);
-    DWORD piece = layout.bitsPerPixel == 24 ? 3 : static_cast<DWORD>(layout.bytesPerRow);
-    for (DWORD at = 0; at < static_cast<DWORD>(layout.bytesPerRow); at += piece) {
-        if (!Put(sink, pixels + at, piece)) return false;
-    }
-    return true;
+    return Put(sink, pixels, rowBytes);
 }
 
 DWORD PackedBytes(const ModeLayoutRow& layout) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/modes.h"
+#include "core/yjk.h"
+
 
 void CopyLine(const Picture& picture, const BYTE* line, BYTE* row) {
     std::memcpy(row, line, static_cast<size_t>(picture.row->bytesPerLine));
@@ -20,12 +22,12 @@ void DecodeFourColourLine(const Picture& picture, const BYTE* line, BYTE* row) {
 
 void DecodeYjkLine(const Picture& picture, const BYTE* line, BYTE* row) {
     for (int group = 0; group + 4 <= picture.row->bytesPerLine; group += 4) {
-        DecodeYjkGroupIn(line + group, picture.range, row + 3 * group);
+        yjk::Group(line + group, picture.range, row + 3 * group);
     }
 }
 
 void DecodeYaeLine(const Picture& picture, const BYTE* line, BYTE* row) {
     for (int group = 0; group + 4 <= picture.row->bytesPerLine; group += 4) {
-        DecodeYaeGroup(line + group, picture.palette, picture.range, row + 3 * group);
+        yjk::YaeGroup(line + group, picture.palette, picture.range, row + 3 * group);
     }
 }

@@ -1,6 +1,9 @@
 // The palette rules of the screen modes, and a picture's rows and colour table.
 #include "core/picture.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/decode.h"
 
 namespace {
@@ -51,9 +54,17 @@ void PictureColourTable(const Picture& picture, RGBQUAD* colours) {
         case TABLE_PALETTE:
             for (int i = 0; i < MSX_PALETTE_ENTRIES; ++i) colours[i] = picture.palette[i];
             break;
-        case TABLE_SC8:
-            for (int index = 0; index < 256; ++index) colours[index] = Sc8Colour(index, picture.range);
+        case TABLE_SC8: {
+            static const auto tables = [] {
+                std::array<std::array<RGBQUAD, 256>, 2> made{};
+                for (ColourRange range : {COLOURS_CLASSIC, COLOURS_FULL}) {
+                    for (int index = 0; index < 256; ++index) made[range][index] = Sc8Colour(index, range);
+                }
+                return made;
+            }();
+            std::copy(tables[picture.range].begin(), tables[picture.range].end(), colours);
             break;
+        }
     }
 }
 
@@ -62,8 +73,15 @@ void DecodePictureRow(const Picture& picture, int imageRow, BYTE* row) {
     // With two rows a line, the odd rows come from the second field (the first
     // again when lines are doubled).
     const ScreenData& screen = mode.rowsPerLine == 2 && imageRow % 2 == 1 ? picture.second : picture.first;
-    BYTE line[LARGEST_LINE_BYTES];
     DWORD lineBytes = static_cast<DWORD>(mode.bytesPerLine);
-    CopyScreenBytes(screen, static_cast<DWORD>(imageRow / mode.rowsPerLine) * lineBytes, line, lineBytes);
+    DWORD start = static_cast<DWORD>(imageRow / mode.rowsPerLine) * lineBytes;
+    // The line is read in place where the data holds it whole; past the end of the
+    // data it reads as zeros.
+    if (start <= screen.length && lineBytes <= screen.length - start) {
+        mode.decodeLine(picture, screen.bytes + start, row);
+        return;
+    }
+    BYTE line[LARGEST_LINE_BYTES];
+    CopyScreenBytes(screen, start, line, lineBytes);
     mode.decodeLine(picture, line, row);
 }

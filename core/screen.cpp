@@ -3,33 +3,9 @@
 
 #include <cstring>
 
+#include "core/yjk.h"
+
 namespace {
-
-// A YJK channel of 5 bits (possibly out of range) as a byte. Classic scales by 8
-// and limits the result; full limits to 0-31 and spreads v to (v << 3) | (v >> 2).
-BYTE YjkChannel(int value, ColourRange range) {
-    if (range == COLOURS_FULL) {
-        int v = value < 0 ? 0 : value > 31 ? 31 : value;
-        return static_cast<BYTE>((v << 3) | (v >> 2));
-    }
-    int scaled = value * 8;
-    if (scaled < 0) return 0;
-    if (scaled > 255) return 255;
-    return static_cast<BYTE>(scaled);
-}
-
-// 6-bit two's complement field → -32..31.
-int SignedSix(int field) { return field >= 32 ? field - 64 : field; }
-
-// Division rounding toward minus infinity.
-int FloorDivide(int value, int divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
-
-// A group's chroma: the low 3 bits of bytes 0, 1 form K (byte 1 high), those of
-// bytes 2, 3 form J (byte 3 high).
-void GroupChroma(const BYTE group[4], int* j, int* k) {
-    *k = SignedSix(((group[1] & 7) << 3) | (group[0] & 7));
-    *j = SignedSix(((group[3] & 7) << 3) | (group[2] & 7));
-}
 
 RGBQUAD Quad(BYTE red, BYTE green, BYTE blue) {
     RGBQUAD quad;
@@ -82,45 +58,13 @@ RGBQUAD Sc8Colour(int index, ColourRange range) {
 
 RGBQUAD Sc8PaletteEntry(int index) { return Sc8Colour(index, COLOURS_CLASSIC); }
 
-void YjkPixel(int y, int j, int k, ColourRange range, BYTE bgr[3]) {
-    int blue;
-    if (range == COLOURS_FULL) {
-        blue = FloorDivide(5 * y - 2 * j - k + 2, 4);
-    } else {
-        // Blue = 5Y/4 - K/4 - J/2, each term rounded as the MSX's own conversion
-        // does: (x + 2) / 4 and (J + 1) / 2 with C's truncating division.
-        blue = (5 * y + 2) / 4 - (k + 2) / 4 - (j + 1) / 2;
-    }
-    bgr[0] = YjkChannel(blue, range);
-    bgr[1] = YjkChannel(y + k, range);
-    bgr[2] = YjkChannel(y + j, range);
-}
+void DecodeYjkGroupIn(const BYTE group[4], ColourRange range, BYTE pixels[12]) { yjk::Group(group, range, pixels); }
 
-void DecodeYjkGroupIn(const BYTE group[4], ColourRange range, BYTE pixels[12]) {
-    // Each byte: YYYYYccc.
-    int j, k;
-    GroupChroma(group, &j, &k);
-    for (int i = 0; i < 4; ++i) YjkPixel(group[i] >> 3, j, k, range, pixels + 3 * i);
-}
-
-void DecodeYjkGroup(const BYTE group[4], BYTE pixels[12]) { DecodeYjkGroupIn(group, COLOURS_CLASSIC, pixels); }
+void DecodeYjkGroup(const BYTE group[4], BYTE pixels[12]) { yjk::Group(group, COLOURS_CLASSIC, pixels); }
 
 void DecodeYaeGroup(const BYTE group[4], const RGBQUAD palette[MSX_PALETTE_ENTRIES], ColourRange range,
                     BYTE pixels[12]) {
-    int j, k;
-    GroupChroma(group, &j, &k);
-    for (int i = 0; i < 4; ++i) {
-        BYTE* pixel = pixels + 3 * i;
-        int y = group[i] >> 4;
-        if (group[i] & 0x08) {
-            const RGBQUAD& colour = palette[y];
-            pixel[0] = colour.rgbBlue;
-            pixel[1] = colour.rgbGreen;
-            pixel[2] = colour.rgbRed;
-        } else {
-            YjkPixel(y * 2, j, k, range, pixel);
-        }
-    }
+    yjk::YaeGroup(group, palette, range, pixels);
 }
 
 void MsxPaletteTable(const ScreenData& table, DWORD offset, ColourRange range,

@@ -65,8 +65,6 @@ RGBQUAD Sc7PaletteEntry(const BYTE entry[2]);  // classic
 RGBQUAD Sc8Colour(int index, ColourRange range);
 RGBQUAD Sc8PaletteEntry(int index);  // classic
 
-// One YJK pixel: 5-bit luminance y (0-31), chroma j and k (-32..31) → blue, green, red.
-void YjkPixel(int y, int j, int k, ColourRange range, BYTE bgr[3]);
 // One SCREEN 12 group of 4 bytes → 4 pixels of blue, green, red (12 bytes).
 void DecodeYjkGroupIn(const BYTE group[4], ColourRange range, BYTE pixels[12]);
 void DecodeYjkGroup(const BYTE group[4], BYTE pixels[12]);  // classic

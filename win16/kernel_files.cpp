@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -13,9 +14,11 @@
 
 namespace {
 
-// Pieces as small as one 3-byte pixel are written one call at a time; they are
-// gathered here so that a file costs a few system calls, not one per piece. One
-// _lwrite (at most 65,535 bytes) always fits into an emptied buffer.
+// Pieces as small as a 4-byte colour are written one call at a time; they are
+// gathered here so that a file costs a few system calls, not one per piece. The
+// buffer goes to the host whenever it is full, so the host's writes are 64 KiB
+// each (the last one less) whatever the sizes of the pieces: where a full disk is
+// noticed does not depend on how the program cut its output.
 constexpr size_t kWriteBufferBytes = 64 * 1024;
 
 struct OpenedFile {
@@ -202,11 +205,15 @@ UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     const BYTE* bytes = static_cast<const BYTE*>(buffer);
-    if (opened->pending.size() + count > kWriteBufferBytes && !Flush(*opened)) {
-        return static_cast<UINT>(HFILE_ERROR);
-    }
     if (opened->pending.capacity() < kWriteBufferBytes) opened->pending.reserve(kWriteBufferBytes);
-    opened->pending.insert(opened->pending.end(), bytes, bytes + count);
+    size_t left = count;
+    while (left > 0) {
+        size_t piece = std::min(left, kWriteBufferBytes - opened->pending.size());
+        opened->pending.insert(opened->pending.end(), bytes, bytes + piece);
+        bytes += piece;
+        left -= piece;
+        if (opened->pending.size() == kWriteBufferBytes && !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
+    }
     return count;
 }
 

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(kHelpText, stdout);
         return EXIT_CONVERTED;
     }
+    if (options.version) {
+        std::printf("pixador-convert %s\n", PIXADOR_VERSION);
+        return EXIT_CONVERTED;
+    }
     CatchInterrupt();
     // The bar is for a person watching; redirected output gets only the messages.
     FILE* terminal = !options.quiet && isatty(STDERR_FILENO) ? stderr : nullptr;

@@ -18,7 +18,8 @@ const char kHelpText[] =
     "                        - writes it to standard output (not to a terminal)\n"
     "  -d, --directory DIR   write each SCREEN to DIR with its extension replaced by .BMP\n"
     "                        (.png with -t png); NAME.SCx and NAME.S1x given together\n"
-    "                        become one interlaced NAME.BMP\n"
+    "                        become one interlaced NAME.BMP; DIR is made when it does\n"
+    "                        not exist (one level)\n"
     "  -m, --mode MODE       sc5     SCREEN 5, 256x212 in 16 colours\n"
     "                        sc6     SCREEN 6, 512x212 in 4 colours, each line shown twice\n"
     "                        sc7     SCREEN 7, 512x212 in 16 colours, each line shown twice\n"
@@ -44,6 +45,7 @@ const char kHelpText[] =
     "  -f, --force           convert short saves anyway: missing bytes read as 0 (black)\n"
     "  -y, --overwrite       replace an existing BITMAP (else it is refused, untouched)\n"
     "  -q, --quiet           no progress bar (it is shown on stderr only on a terminal)\n"
+    "  -V, --version         the program's version\n"
     "  -h, --help            this text\n"
     "\n"
     "A bitmap is written to a temporary file beside it and put in place only when it\n"
@@ -91,6 +93,7 @@ const Option kOptions[] = {
     {"overwrite", 'y', [](CliOptions* o) { return &o->overwrite; }, nullptr},
     {"quiet", 'q', [](CliOptions* o) { return &o->quiet; }, nullptr},
     {"help", 'h', [](CliOptions* o) { return &o->help; }, nullptr},
+    {"version", 'V', [](CliOptions* o) { return &o->version; }, nullptr},
 };
 
 const Option* ByLetter(char letter) {
@@ -254,6 +257,6 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
         }
     }
     if (!ReadWords(text, options, problem)) return 0;
-    if (options->help) return 1;
+    if (options->help || options->version) return 1;
     return CheckCombination(*options, problem);
 }

@@ -23,6 +23,7 @@ struct CliOptions {
     bool overwrite = false;              // -y: replace an existing bitmap
     bool quiet = false;                  // -q: no progress bar
     bool help = false;                   // -h
+    bool version = false;                // -V
     const char* output = nullptr;        // -o BITMAP
     const char* directory = nullptr;     // -d DIR
     std::vector<const char*> screens;    // the operands, in order
@@ -30,7 +31,7 @@ struct CliOptions {
 
 // Reads argv[1..argc-1] into `options`. Returns 1, or 0 with `problem` saying in
 // plain English what is wrong with the command line. With --help the other rules
-// (operands, -o or -d) are not checked.
+// (operands, -o or -d) are not checked, nor with --version.
 int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* problem);
 
 // Whether the screens are one interlaced pair: -i, or a -m word of a pair (sc7int).

@@ -84,7 +84,7 @@ void CheckBatchName(const char* directory, const char* screen) {
 }
 
 void CheckParsed(const CliOptions& options) {
-    if (options.help) return;
+    if (options.help || options.version) return;
     Require(!options.screens.empty());
     Require((options.output != nullptr) != (options.directory != nullptr));
     for (const char* value : {options.output, options.directory, options.palette}) {

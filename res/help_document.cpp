@@ -10,6 +10,11 @@
 #ifndef PIXADOR_BUILD_HELP_DIR
 #define PIXADOR_BUILD_HELP_DIR ""
 #endif
+// Where an installed program keeps it, from the program's own folder:
+// bin/../share/pixador/help.
+#ifndef PIXADOR_INSTALLED_HELP_DIR
+#define PIXADOR_INSTALLED_HELP_DIR ""
+#endif
 
 namespace win16 {
 
@@ -38,13 +43,20 @@ bool IsDocument(const std::filesystem::path& path) {
 std::string FindHelpDocument(std::string_view helpFile) {
     std::string fileName = DocumentFileName(helpFile);
     if (fileName.empty()) return {};
-    // Beside the running program first, so that an installed copy finds its own
-    // help; then the build folder's copy, for programs run from elsewhere in it.
+    // Beside the running program first (the build folder's top), then where an
+    // installed program keeps it, found from the program's own folder so that an
+    // installed tree works wherever it was unpacked; then the build folder's copy,
+    // for programs run from elsewhere in it.
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         std::filesystem::path beside = program.parent_path() / "help" / fileName;
         if (IsDocument(beside)) return beside.string();
+        std::string_view installedDir = PIXADOR_INSTALLED_HELP_DIR;
+        if (!installedDir.empty()) {
+            std::filesystem::path installed = (program.parent_path() / installedDir / fileName).lexically_normal();
+            if (IsDocument(installed)) return installed.string();
+        }
     }
     std::string_view buildDir = PIXADOR_BUILD_HELP_DIR;
     if (!buildDir.empty()) {

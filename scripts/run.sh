@@ -7,8 +7,10 @@ cd "$top"
 bash scripts/deps.sh
 cmake -S . -B build
 cmake --build build -j "$(nproc)"
-mkdir -p build/converted
-build/pixador-convert -y samples/*.SC7 samples/*.SC8 samples/*.SCC -d build/converted
+# Every sample: the screen dumps one by one (-d makes the folder), and the
+# interlaced pair into one bitmap.
+build/pixador-convert -y samples/*.SC? -d build/converted
+build/pixador-convert -y -m sc7int samples/LACE.S07 samples/LACE.S17 -o build/converted/LACE.BMP
 ls -l build/converted
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/pixador

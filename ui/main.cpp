@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "ui/about.h"
 #include "ui/appstate.h"
+#include "ui/cmdline.h"
 #include "ui/convdlg.h"
 #include "ui/display.h"
 
@@ -98,9 +99,14 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
     return TRUE;
 }
 
-int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR, int showCommand) {
+int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) {
     if (previousInstance == 0 && !RegisterMainClass(instance)) return 0;
     if (!CreateMainWindow(instance, showCommand)) return 0;
+    // A file named on the command line ("Open with" from a file manager) is
+    // viewed as the first of dropped files is; further names are ignored.
+    if (FirstCommandLineName(commandLine, appState.chosenFile, sizeof appState.chosenFile) > 0) {
+        ViewRequest(appState.mainWindow);
+    }
     MSG message;
     while (GetMessage(&message, 0, 0, 0)) {
         TranslateMessage(&message);

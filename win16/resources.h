@@ -84,8 +84,9 @@ bool LoadResourceImage(const void* bytes, size_t size);
 bool LoadProgramResources();
 
 // The path of the document shown for a help file the program names, e.g.
-// "PIXADOR.HLP" -> ".../help/pixador.html" (beside the running program, else in
-// the build folder); empty when there is none. Also in pixador_resources.
+// "PIXADOR.HLP" -> ".../help/pixador.html" (beside the running program, else
+// where an installed program keeps it, else in the build folder); empty when
+// there is none. Also in pixador_resources.
 std::string FindHelpDocument(std::string_view helpFile);
 
 // Lookups into the loaded resources; nullptr when there is no such resource. The

@@ -52,7 +52,9 @@ start_x_server() {
     read -r -t 20 number <"$WORK/displayfd" || true
     [ -n "$number" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
     export DISPLAY=":$number"
-    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM PIXADOR_SCALE QT_SCALE_FACTOR QT_FONT_DPI
+    # Qt's own Open dialog, whatever the desktop would offer.
+    export PIXADOR_FILE_DIALOG=qt
 }
 
 # Openbox on the X server, as a user's desktop has a window manager: it frames,
@@ -69,9 +71,16 @@ start_window_manager() {
     done
 }
 
+# Starts build/pixador (with the arguments given, if any) in the work folder.
 start_pixador() {
-    (cd "$WORK" && exec "$PIXADOR") >"$WORK/pixador.log" 2>&1 &
+    (cd "$WORK" && exec "$PIXADOR" "$@") >"$WORK/pixador.log" 2>&1 &
     PIXADOR_PID=$!
+}
+
+# Ends build/pixador and waits for it.
+stop_pixador() {
+    [ -n "$PIXADOR_PID" ] && kill "$PIXADOR_PID" 2>/dev/null && wait "$PIXADOR_PID" 2>/dev/null
+    PIXADOR_PID=""
 }
 
 # Waits (at most 20 s) until a shown window has exactly this title; prints its id.

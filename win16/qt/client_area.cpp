@@ -75,6 +75,9 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
 void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // At a window scale of N each surface pixel becomes N x N screen pixels of
+    // its own colour: nearest neighbour, never smoothed.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // Beyond the surface (only while the two sizes catch up with each other) the
     // window shows white, the class background of the program's window.
     painter.fillRect(event->rect(), Qt::white);

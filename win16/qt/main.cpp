@@ -1,6 +1,7 @@
-// build/pixador: the window program in real windows. Opens the display, speaks
-// the desktop's language in Qt's own texts, loads the program's resources, and
-// runs WinMain with the Qt presentation.
+// build/pixador: the window program in real windows. Answers --help and
+// --version, opens the display at the window scale, speaks the desktop's language
+// in Qt's own texts, loads the program's resources, and runs WinMain with the Qt
+// presentation and the files named on the command line.
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -14,7 +15,10 @@
 #include <unistd.h>
 
 #include "ui/main.h"
+#include "win16/command_line.h"
 #include "win16/qt/qt_presentation.h"
+#include "win16/qt/start_arguments.h"
+#include "win16/qt/window_scale.h"
 #include "win16/resources.h"
 
 namespace {
@@ -62,6 +66,17 @@ void MessageWhileStarting(QtMsgType type, const QMessageLogContext&, const QStri
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered without a window, and so without a display.
+    win16::qt::StartArguments asked = win16::qt::ReadStartArguments(argc, argv);
+    if (asked.help) {
+        std::fputs(win16::qt::kPixadorUsage, stdout);
+        return 0;
+    }
+    if (asked.version) {
+        std::printf("pixador %s\n", PIXADOR_VERSION);
+        return 0;
+    }
+
     if (!Set("QT_QPA_PLATFORM") && !Set("WAYLAND_DISPLAY")) {
         if (!Set("DISPLAY")) {
             std::fprintf(stderr,
@@ -77,14 +92,22 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The layer's windows are measured in screen pixels, as on Windows 3.1, and
-    // pictures are shown one screen pixel per bitmap pixel: no desktop scaling
-    // (unless the user asks for it).
-    if (!Set("QT_ENABLE_HIGHDPI_SCALING") && !Set("QT_SCALE_FACTOR")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The layer's windows are measured in pixels, as on Windows 3.1; on the
+    // screen they are a whole multiple of that, so that a picture's pixels stay
+    // square and exact.
+    win16::qt::ChooseWindowScale(argc, argv);
 
     QtMessageHandler previous = qInstallMessageHandler(MessageWhileStarting);
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);
+
+    // Qt has taken its own options out: what is left are files to view.
+    win16::qt::StartArguments arguments = win16::qt::ReadStartArguments(argc, argv);
+    if (!arguments.problem.empty()) {
+        std::fprintf(stderr, "pixador: %s\nusage: pixador [FILE]   (pixador --help tells more)\n",
+                     arguments.problem.c_str());
+        return 2;
+    }
 
     // Qt's own texts (Yes, No, Open, Cancel ...) in the desktop's language.
     QTranslator qtTexts;
@@ -99,8 +122,8 @@ int main(int argc, char** argv) {
     }
     win16::qt::QtPresentation presentation;
     win16::SetPresentation(&presentation);
-    char commandLine[] = "";
-    int result = WinMain(1, 0, commandLine, SW_SHOWNORMAL);
+    std::string commandLine = win16::CommandLineOf(arguments.files);
+    int result = WinMain(1, 0, commandLine.data(), SW_SHOWNORMAL);
     win16::SetPresentation(nullptr);
     return result;
 }

@@ -1,9 +1,17 @@
 // The Open dialog: filters, the filter in use, the initial name and folder.
 #include "win16/qt/open_dialog.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QStyle>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "win16/commdlg.h"
 #include "win16/qt/modal_loop.h"
@@ -37,9 +45,51 @@ QString QtNameFilter(const FileFilter& filter) {
     return QString::fromStdString(filter.description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+bool DesktopFileDialogAllowed() {
+    const char* choice = std::getenv("PIXADOR_FILE_DIALOG");
+    return choice == nullptr || std::strcmp(choice, "qt") != 0;
+}
+
+void WidenDetailColumns(QFileDialog* dialog) {
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (tree == nullptr) return;
+    // Columns of QFileSystemModel: name, size, type, date modified.
+    constexpr int kSize = 1, kDate = 3;
+    constexpr int kNameRoom = 200;
+    QFontMetrics metrics(tree->font());
+    QLocale locale = QLocale::system();
+    int sizeText = 0;
+    for (qint64 bytes : {qint64(1023), qint64(1023) << 10, qint64(1023) << 20, qint64(1023) << 30}) {
+        sizeText = std::max(sizeText, metrics.horizontalAdvance(locale.formattedDataSize(bytes + (bytes >> 10) * 1000)));
+    }
+    int dateText = 0;
+    for (int month = 1; month <= 12; ++month) {
+        QDateTime late(QDate(2000, month, 28), QTime(23, 58, 58));
+        dateText = std::max(dateText, metrics.horizontalAdvance(locale.toString(late, QLocale::ShortFormat)));
+    }
+    // What an item keeps free around its text, on both sides, and a little air.
+    int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1) + metrics.averageCharWidth();
+    QHeaderView* header = tree->header();
+    int sizeWidth = std::max(sizeText + margins, header->sectionSizeHint(kSize));
+    int dateWidth = std::max(dateText + margins, header->sectionSizeHint(kDate));
+    int wanted = kNameRoom;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column == kSize) {
+            header->resizeSection(column, sizeWidth);
+        } else if (column == kDate) {
+            header->resizeSection(column, dateWidth);
+        }
+        if (column != 0 && !header->isSectionHidden(column)) wanted += header->sectionSize(column);
+    }
+    int missing = wanted - tree->viewport()->width();
+    if (missing > 0) dialog->resize(dialog->width() + missing, dialog->height());
+    // The name takes what is left.
+    header->resizeSection(0, std::max(kNameRoom, tree->viewport()->width() - (wanted - kNameRoom)));
+}
+
 OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request, QWidget* owner) {
     QFileDialog dialog(owner);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!DesktopFileDialogAllowed()) dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Without OFN_FILEMUSTEXIST a name that does not exist yet is a good answer.
@@ -59,8 +109,12 @@ OpenDialogAnswer RunOpenDialog(const OpenDialogRequest& request, QWidget* owner)
         dialog.selectFile(initial.isAbsolute() ? initial.fileName() : QString::fromStdString(request.initialName));
     }
 
-    // The dialog takes the keyboard as soon as it is up.
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.activateWindow(); });
+    // The dialog takes the keyboard as soon as it is up; Qt's own is laid out by
+    // then, and its columns can be measured.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        WidenDetailColumns(&dialog);
+        dialog.activateWindow();
+    });
     OpenDialogAnswer answer;
     answer.filterIndex = request.filterIndex;
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;

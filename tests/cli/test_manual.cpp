@@ -1,0 +1,148 @@
+// The manual page of pixador-convert says what --help says: every option with
+// its value, every mode, every exit status and every example. The page is read
+// as groff renders it, so that a typo in its markup shows too.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace {
+
+// The page as plain text on long lines (no hyphenation, no bold or underline),
+// and what groff warned of.
+struct Rendered {
+    std::string text;
+    std::string warnings;
+};
+
+Rendered Render(const std::string& page) {
+    Rendered rendered;
+    char warningsName[] = "/tmp/pixador-manual-XXXXXX";
+    int warningsFile = mkstemp(warningsName);
+    if (warningsFile < 0) return rendered;
+    close(warningsFile);
+    std::string warnings = warningsName;
+    std::string command = "LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -rLL=200n -rHY=0 -P-c -P-b -P-u '" + page + "' 2>'" +
+                          warnings + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return rendered;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) rendered.text.append(chunk, got);
+    pclose(pipe);
+    if (FILE* file = std::fopen(warnings.c_str(), "r")) {
+        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) rendered.warnings.append(chunk, got);
+        std::fclose(file);
+    }
+    std::remove(warnings.c_str());
+    return rendered;
+}
+
+std::vector<std::string> HelpLines() {
+    std::vector<std::string> lines;
+    std::istringstream help(kHelpText);
+    for (std::string line; std::getline(help, line);) lines.push_back(line);
+    return lines;
+}
+
+// The text of one section of the rendered page: from its heading to the next.
+std::string Section(const std::string& text, const std::string& heading) {
+    size_t start = text.find("\n" + heading + "\n");
+    if (start == std::string::npos) return std::string();
+    std::regex nextHeading("\n[A-Z][A-Z ]+\n");
+    std::smatch next;
+    // From the line feed before its first line, so that each line starts with one.
+    std::string rest = text.substr(start + heading.size() + 1);
+    if (std::regex_search(rest, next, nextHeading)) return rest.substr(0, static_cast<size_t>(next.position(0)));
+    return rest;
+}
+
+class Manual : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page = Render(PIXADOR_SOURCE_DIR "/dist/man/pixador-convert.1");
+        ASSERT_FALSE(page.text.empty()) << "groff rendered nothing (is groff installed?)";
+    }
+    Rendered page;
+};
+
+TEST_F(Manual, RendersWithoutWarnings) {
+    EXPECT_EQ(page.warnings, "");
+    EXPECT_NE(page.text.find("pixador-convert - turn MSX2 screen dumps into Windows .BMP files"), std::string::npos);
+}
+
+TEST_F(Manual, ListsEveryOptionOfTheHelpWithItsValue) {
+    std::string options = Section(page.text, "OPTIONS");
+    ASSERT_FALSE(options.empty()) << page.text;
+    // "  -o, --output BITMAP   the bitmap ...", "      --no-pair         with -d ..."
+    std::regex optionLine("^  (?:(-[A-Za-z]), |    )(--[a-z-]+)( [A-Z]+)?  ");
+    int found = 0;
+    for (const std::string& line : HelpLines()) {
+        std::smatch option;
+        if (!std::regex_search(line, option, optionLine)) continue;
+        ++found;
+        std::string spelled = (option[1].matched ? option[1].str() + ", " : std::string()) + option[2].str() +
+                              option[3].str();
+        EXPECT_NE(options.find("       " + spelled + "\n"), std::string::npos) << spelled << " is not in OPTIONS";
+    }
+    EXPECT_GE(found, 9);
+}
+
+TEST_F(Manual, ListsEveryValueOfTheHelpsLists) {
+    std::string options = Section(page.text, "OPTIONS");
+    // The lines of a list of values, -m's and --colours': "  -m, --mode MODE
+    // sc7     SCREEN 7, ...", "                        sc7int  SCREEN 7 interlaced ...",
+    // "                        full     levels spread ...": a word, then two spaces.
+    std::regex valueLine("^(?:  -[A-Za-z], --[a-z-]+ [A-Z]+ +|      --[a-z-]+ [A-Z]+ +|                        )"
+                         "([a-z][a-z0-9]*)  +(\\S.*)$");
+    int found = 0;
+    for (const std::string& line : HelpLines()) {
+        std::smatch value;
+        if (!std::regex_search(line, value, valueLine)) continue;
+        ++found;
+        EXPECT_NE(options.find("\n              " + value[1].str() + " "), std::string::npos)
+            << value[1] << " is not in OPTIONS";
+        EXPECT_NE(options.find(value[2].str()), std::string::npos) << value[2];
+    }
+    EXPECT_GE(found, 6);
+}
+
+TEST_F(Manual, TellsEveryExitStatusOfTheHelp) {
+    std::string help = kHelpText;
+    std::string status = Section(page.text, "EXIT STATUS");
+    ASSERT_FALSE(status.empty()) << page.text;
+    // "Exit status: 0 when ...; 1 when ...; 2 for ...; 130 when ..."
+    size_t from = help.find("Exit status:");
+    ASSERT_NE(from, std::string::npos);
+    std::string told = help.substr(from, help.find("\n\n", from) - from);
+    std::regex code("(?:: |; )([0-9]+) (?:when|for)");
+    int found = 0;
+    for (std::sregex_iterator it(told.begin(), told.end(), code), end; it != end; ++it) {
+        ++found;
+        EXPECT_NE(status.find("\n       " + (*it)[1].str() + " "), std::string::npos)
+            << "status " << (*it)[1] << " is not in EXIT STATUS";
+    }
+    EXPECT_GE(found, 4);
+}
+
+TEST_F(Manual, ShowsEveryExampleOfTheHelp) {
+    std::string examples = Section(page.text, "EXAMPLES");
+    ASSERT_FALSE(examples.empty()) << page.text;
+    std::vector<std::string> lines = HelpLines();
+    int found = 0;
+    bool inExamples = false;
+    for (const std::string& line : lines) {
+        if (line == "examples:") inExamples = true;
+        if (!inExamples || line.rfind("  pixador-convert ", 0) != 0) continue;
+        ++found;
+        EXPECT_NE(examples.find(line.substr(2)), std::string::npos) << line.substr(2) << " is not in EXAMPLES";
+    }
+    EXPECT_GE(found, 4);
+}
+
+}  // namespace

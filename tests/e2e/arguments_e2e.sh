@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# build/pixador --help and --version answer on stdout, with status 0, without a
+# display and without opening a window.
+pixador=${1:?the path of build/pixador}
+version=${2:?the project version}
+fail() { echo "FAIL: $*"; exit 1; }
+for asked in --help -h; do
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$pixador" "$asked" 2>/dev/null)
+    status=$?
+    [ "$status" = 0 ] || fail "$asked: status $status"
+    grep -q "^usage: pixador \[FILE\]" <<<"$output" || fail "$asked: no usage line: $output"
+    grep -q "PIXADOR_SCALE" <<<"$output" || fail "$asked: PIXADOR_SCALE is not explained"
+done
+for asked in --version -V; do
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$pixador" "$asked" 2>&1)
+    status=$?
+    [ "$status" = 0 ] || fail "$asked: status $status"
+    [ "$output" = "pixador $version" ] || fail "$asked: \"$output\", not \"pixador $version\""
+done
+echo "PASS"

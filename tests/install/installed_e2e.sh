@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The installed PIXADOR, as `cmake --install` (mode "tree", into a DESTDIR) or
+# the .deb (mode "deb": cpack -G DEB, then dpkg -x) lays it out under a
+# temporary root with the prefix /usr:
+# - every file in its place, and no other;
+# - the desktop entry valid, naming the program and its MIME types; the MIME
+#   package telling each kind of dump by its name (xdg-mime query filetype), and
+#   the desktop entry the one that opens them (xdg-mime query default);
+# - the icons: the program's own icon, nearest neighbour at each size;
+# - the manual pages readable with man;
+# - the programs run from there: pixador-convert converts as the build's does,
+#   pixador FILE shows the picture pixel-exact under Xvfb and finds its installed
+#   help document.
+# Usage: installed_e2e.sh tree|deb BUILD_DIR SOURCE_DIR VERSION
+mode=${1:?tree or deb}
+build=$(realpath "${2:?the build folder}")
+source_dir=$(realpath "${3:?the source folder}")
+version=${4:?the project version}
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The X session's helpers, with the installed program once it is unpacked.
+root_dir=$(mktemp -d /tmp/pixador-installed.XXXXXX)
+source "$here/../e2e/x_session.sh" "$build/pixador" "$build/pixador-convert"
+trap 'finish; rm -rf "$root_dir"' EXIT
+need_tools Xvfb xdotool xwininfo import convert compare identify desktop-file-validate update-mime-database \
+    update-desktop-database xdg-mime gio man groff
+root="$root_dir/root"
+
+case "$mode" in
+    tree)
+        DESTDIR="$root" cmake --install "$build" --prefix /usr >"$WORK/install.log" 2>&1 ||
+            { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+        ;;
+    deb)
+        need_tools cpack dpkg-deb dpkg-shlibdeps
+        cpack -G DEB --config "$build/CPackConfig.cmake" -B "$WORK/package" >"$WORK/cpack.log" 2>&1 ||
+            { cat "$WORK/cpack.log" >&2; fail "cpack -G DEB failed"; }
+        deb=$(ls "$WORK"/package/pixador_"$version"_*.deb 2>/dev/null | head -1)
+        [ -n "$deb" ] || { ls -R "$WORK/package" >&2; fail "no pixador_${version}_*.deb was made"; }
+        [ "$(dpkg-deb -f "$deb" Package)" = pixador ] || fail "the package is not named pixador"
+        [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+        [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic; do
+            grep -q "\(^\|, \)$needed\( \|,\|$\)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+        done
+        grep -q "qt6-wayland" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "qt6-wayland is not recommended"
+        dpkg -x "$deb" "$root" || fail "dpkg -x failed"
+        ;;
+    *) fail "unknown mode $mode" ;;
+esac
+
+# ---- Every file in its place, and no other.
+expected=$(cat <<'LIST'
+usr/bin/pixador
+usr/bin/pixador-convert
+usr/share/applications/pixador.desktop
+usr/share/icons/hicolor/128x128/apps/pixador.png
+usr/share/icons/hicolor/16x16/apps/pixador.png
+usr/share/icons/hicolor/24x24/apps/pixador.png
+usr/share/icons/hicolor/256x256/apps/pixador.png
+usr/share/icons/hicolor/32x32/apps/pixador.png
+usr/share/icons/hicolor/48x48/apps/pixador.png
+usr/share/icons/hicolor/64x64/apps/pixador.png
+usr/share/man/man1/pixador-convert.1.gz
+usr/share/man/man1/pixador.1.gz
+usr/share/mime/packages/pixador.xml
+usr/share/pixador/help/pixador.html
+LIST
+)
+installed=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[ "$installed" = "$(LC_ALL=C sort <<<"$expected")" ] ||
+    fail "installed files differ from the list:$(diff <(LC_ALL=C sort <<<"$expected") <(echo "$installed"))"
+for program in pixador pixador-convert; do
+    [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
+done
+
+# ---- The desktop entry and the MIME types.
+desktop="$root/usr/share/applications/pixador.desktop"
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+[ -z "$report" ] || fail "desktop-file-validate: $report"
+grep -qx "Exec=pixador %f" "$desktop" || fail "the desktop entry does not run pixador %f"
+grep -qx "Icon=pixador" "$desktop" || fail "the desktop entry's icon is not pixador"
+package="$root/usr/share/mime/packages/pixador.xml"
+for type in $(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' '); do
+    grep -q "<mime-type type=\"$type\">" "$package" || fail "the desktop entry's $type is not in the MIME package"
+done
+
+# The installed package and entry alone in a data folder of their own, their
+# caches made as the system's triggers would make them.
+data="$WORK/data"
+mkdir -p "$data/mime/packages" "$data/applications" "$WORK/home"
+cp "$package" "$data/mime/packages/"
+cp "$desktop" "$data/applications/"
+export XDG_DATA_HOME="$WORK/home" XDG_DATA_DIRS="$data:/usr/share" XDG_CURRENT_DESKTOP=GNOME
+update-mime-database "$data/mime" || fail "update-mime-database failed"
+update-desktop-database "$data/applications" || fail "update-desktop-database failed"
+
+samples="$source_dir/samples"
+mkdir "$WORK/kinds"
+cp "$samples/BARS.SC8" "$WORK/kinds/BARS.SC8"
+cp "$samples/BARS.SC8" "$WORK/kinds/lower.sc8"
+cp "$samples/CARD.SCC" "$WORK/kinds/CARD.SCC"
+cp "$samples/CARD.SCC" "$WORK/kinds/CARD.S12"
+cp "$samples/CARD.SCC" "$WORK/kinds/PAGE.S1C"
+cp "$samples/GRADIENT.SC7" "$WORK/kinds/GRADIENT.SC7"
+cp "$samples/LACE.S07" "$WORK/kinds/LACE.S07"
+cp "$samples/LACE.S17" "$WORK/kinds/LACE.S17"
+cp "$samples/SUNSET.PL7" "$WORK/kinds/SUNSET.PL7"
+cp "$samples/BARS.SC8" "$WORK/kinds/NONAME"
+for kind in SC5:5 SC6:6 SCA:10 SCB:11 S15:5 S1A:10; do
+    cp "$samples/BARS.SC8" "$WORK/kinds/PICTURE.${kind%%:*}"
+done
+while read -r name type; do
+    found=$(xdg-mime query filetype "$WORK/kinds/$name" 2>&1)
+    [ "$found" = "$type" ] || fail "xdg-mime says $name is \"$found\", not $type"
+done <<'KINDS'
+BARS.SC8 image/x-msx-screen8
+lower.sc8 image/x-msx-screen8
+CARD.SCC image/x-msx-screen12
+CARD.S12 image/x-msx-screen12
+PAGE.S1C image/x-msx-screen12
+GRADIENT.SC7 image/x-msx-screen7
+LACE.S07 image/x-msx-screen7
+LACE.S17 image/x-msx-screen7
+SUNSET.PL7 application/x-msx-palette
+NONAME application/x-msx-bsave
+PICTURE.SC5 image/x-msx-screen5
+PICTURE.S15 image/x-msx-screen5
+PICTURE.SC6 image/x-msx-screen6
+PICTURE.SCA image/x-msx-screen10
+PICTURE.S1A image/x-msx-screen10
+PICTURE.SCB image/x-msx-screen11
+KINDS
+for type in image/x-msx-screen7 image/x-msx-screen8 image/x-msx-screen12; do
+    found=$(xdg-mime query default "$type" 2>&1)
+    [ "$found" = "pixador.desktop" ] || fail "xdg-mime opens $type with \"$found\", not pixador.desktop"
+done
+
+# ---- The icons: the program's icon (res/pixador.ico, read by ImageMagick) at
+# each size, every pixel repeated or skipped alike.
+for size in 16 24 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/pixador.png"
+    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
+done
+for size in 16 32 64 128 256; do
+    convert "$source_dir/res/pixador.ico" -sample "${size}x${size}" "$WORK/icon-$size.png"
+    difference=$(compare -metric AE "$WORK/icon-$size.png" "$root/usr/share/icons/hicolor/${size}x${size}/apps/pixador.png" null: 2>&1)
+    [ "$difference" = 0 ] || fail "the ${size}x${size} icon differs from the program's icon in $difference pixels"
+done
+
+# ---- The manual pages, as man finds and shows them.
+for page in pixador pixador-convert; do
+    text=$(MANWIDTH=100 man -M "$root/usr/share/man" "$page" 2>&1) || fail "man $page: $text"
+    grep -q "^NAME" <<<"$text" && grep -q "PIXADOR $version" <<<"$text" || fail "man $page shows: $text"
+done
+# pixador(1) tells what `pixador --help` tells: its options and PIXADOR_SCALE.
+window_page=$(MANWIDTH=200 man -M "$root/usr/share/man" pixador 2>&1)
+while read -r option; do
+    grep -qF -- "$option" <<<"$window_page" || fail "man pixador lacks $option"
+done < <(ASAN_OPTIONS=detect_leaks=0 "$root/usr/bin/pixador" --help | sed -n 's/^  \(-[A-Za-z], --[a-z]*\|--\) .*/\1/p')
+grep -q "PIXADOR_SCALE" <<<"$window_page" || fail "man pixador does not explain PIXADOR_SCALE"
+grep -q "PIXADOR_FILE_DIALOG" <<<"$window_page" || fail "man pixador does not explain PIXADOR_FILE_DIALOG"
+
+# ---- The programs from the installed tree.
+export ASAN_OPTIONS=detect_leaks=0
+[ "$("$root/usr/bin/pixador-convert" --version)" = "pixador-convert $version" ] || fail "pixador-convert --version"
+[ "$("$root/usr/bin/pixador" --version)" = "pixador $version" ] || fail "pixador --version"
+"$root/usr/bin/pixador-convert" -q "$samples/SUNSET.SC7" -o "$WORK/installed.bmp" || fail "the installed pixador-convert failed"
+"$build/pixador-convert" -q "$samples/SUNSET.SC7" -o "$WORK/built.bmp" || fail "the build's pixador-convert failed"
+cmp -s "$WORK/installed.bmp" "$WORK/built.bmp" || fail "the installed pixador-convert writes another bitmap"
+
+# pixador FILE: the picture, exactly as pixador-convert writes it.
+PIXADOR="$root/usr/bin/pixador"
+write_screen8 "$WORK/STRIPES.SC8"
+"$root/usr/bin/pixador-convert" -q "$WORK/STRIPES.SC8" -o "$WORK/expected.bmp" || fail "pixador-convert failed"
+convert "$WORK/expected.bmp" -type TrueColor "$WORK/expected.png"
+# The installed help document, told apart from the build folder's copy by its title.
+sed -i 's|<title>[^<]*</title>|<title>PIXADOR installed help</title>|' "$root/usr/share/pixador/help/pixador.html"
+start_x_server
+start_pixador "$WORK/STRIPES.SC8"
+main=$(wait_for_window "PIXADOR - $WORK/STRIPES.SC8") || exit 1
+deadline=$((SECONDS + 20))
+until read -r x y <<<"$(client_area_at "$main" 256x212)" && [ -n "${x:-}" ]; do
+    [ $SECONDS -lt $deadline ] || { xwininfo -children -id "$main" >&2; fail "the client area is not 256x212"; }
+    sleep 0.1
+done
+wait_for_picture "$x" "$y" "$WORK/expected.png" "/tmp/pixador-installed-$mode-shown.png"
+xdotool windowfocus --sync "$main"
+keys alt+h
+keys i
+wait_for_window "PIXADOR installed help" >/dev/null || exit 1
+echo "PASS"

@@ -46,6 +46,7 @@ ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& co
     request.palette = options.palette;
     request.bitmap = conversion.bitmap.c_str();
     request.png = conversion.png;
+    request.thumbnailSize = options.thumbnailSize;
     request.range = options.range;
     request.force = options.force;
     request.overwrite = options.overwrite;

@@ -88,6 +88,7 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
                    .outputFlags = OUTPUT_DASH_IS_STDOUT,
                    .range = request.range,
                    .png = request.png,
+                   .thumbnailSize = request.thumbnailSize,
                    .unreadablePaletteFails = TRUE};
     switch (RunJob(&job, &host)) {
         case JOB_DONE: return CONVERT_DONE;

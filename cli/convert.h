@@ -16,6 +16,7 @@ struct ConvertRequest {
     bool force;           // convert short data (the window's "Yes" to its question)
     bool overwrite;       // replace an existing bitmap (likewise)
     bool png = false;     // write a PNG, else a .BMP
+    int thumbnailSize = 0;  // a PNG made to fit this many pixels each way; 0: the whole picture
     ColourRange range = COLOURS_CLASSIC;
 };
 

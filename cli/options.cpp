@@ -1,6 +1,7 @@
 // Reading pixador-convert's options and operands, and the rules on how they combine.
 #include "cli/options.h"
 
+#include <cstdlib>
 #include <cstring>
 
 const char kUsageLine[] =
@@ -42,6 +43,9 @@ const char kHelpText[] =
     "      --colours RANGE   classic  levels in steps of 36, as this program always had\n"
     "                        full     levels spread over 0-255, as emulators show them\n"
     "  -t, --type TYPE       bmp or png; without it a BITMAP ending in .png is a PNG\n"
+    "  -s, --size SIZE       a PNG made to fit SIZE x SIZE pixels (a thumbnail): smaller\n"
+    "                        by one factor both ways, never larger, each pixel the mean\n"
+    "                        of the picture's area it covers\n"
     "  -f, --force           convert short saves anyway: missing bytes read as 0 (black)\n"
     "  -y, --overwrite       replace an existing BITMAP (else it is refused, untouched)\n"
     "  -q, --quiet           no progress bar (it is shown on stderr only on a terminal)\n"
@@ -71,6 +75,7 @@ struct OptionText {
     const char* mode = nullptr;
     const char* colours = nullptr;
     const char* type = nullptr;
+    const char* size = nullptr;
 };
 
 struct Option {
@@ -89,6 +94,7 @@ const Option kOptions[] = {
     {"palette", 'p', nullptr, [](CliOptions* o, OptionText*) { return &o->palette; }},
     {"colours", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->colours; }},
     {"type", 't', nullptr, [](CliOptions*, OptionText* t) { return &t->type; }},
+    {"size", 's', nullptr, [](CliOptions*, OptionText* t) { return &t->size; }},
     {"force", 'f', [](CliOptions* o) { return &o->force; }, nullptr},
     {"overwrite", 'y', [](CliOptions* o) { return &o->overwrite; }, nullptr},
     {"quiet", 'q', [](CliOptions* o) { return &o->quiet; }, nullptr},
@@ -157,6 +163,18 @@ int ReadWords(const OptionText& text, CliOptions* options, std::string* problem)
         } else {
             return Fail(problem, std::string("unknown type \"") + text.type + "\": use bmp or png");
         }
+    }
+    if (text.size != nullptr) {
+        // A thumbnail is a PNG of 1 to 4,096 pixels each way.
+        char* end = nullptr;
+        long size = std::strtol(text.size, &end, 10);
+        if (*end != '\0' || size < 1 || size > 4096) {
+            return Fail(problem, std::string("-s (--size) needs a number of pixels from 1 to 4096, not \"") +
+                                     text.size + "\"");
+        }
+        if (options->type == TYPE_BMP) return Fail(problem, "-s (--size) writes a PNG: it cannot be -t bmp");
+        options->thumbnailSize = static_cast<int>(size);
+        options->type = TYPE_PNG;
     }
     return 1;
 }

@@ -18,6 +18,7 @@ struct CliOptions {
     bool noPair = false;                 // --no-pair: a batch converts each screen alone
     ColourRange range = COLOURS_CLASSIC;  // --colours
     OutputType type = TYPE_FROM_NAME;    // -t
+    int thumbnailSize = 0;               // -s: a PNG scaled down to fit SIZE × SIZE; 0 for none
     const char* palette = nullptr;       // -p: the palette file to use instead of the one beside the screen
     bool force = false;                  // -f: convert short saves
     bool overwrite = false;              // -y: replace an existing bitmap

@@ -4,7 +4,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <vector>
+
 #include "core/modes.h"
+#include "core/scale.h"
 #include "win16/kernel.h"
 
 namespace {
@@ -46,6 +49,16 @@ void WritePiece(png_structp png, png_bytep data, size_t length) {
 // The kernel's buffer reaches the disk at _lclose; there is nothing to flush here.
 void FlushNothing(png_structp) {}
 
+// The fixed compression settings, and the rows' filters.
+void SetCompression(png_structp png, int filters) {
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_compression_mem_level(png, 8);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_compression_window_bits(png, 15);
+    png_set_compression_buffer_size(png, kIdatBytes);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+}
+
 // Reports `percent`; true when the user has asked to stop.
 bool ReportAndCheck(const ProgressSink* progress, int percent) {
     progress->Report(progress->context, percent);
@@ -84,13 +97,8 @@ EmitResult WriteChunks(png_structp png, png_infop info, const Picture& picture, 
     const ModeLayoutRow& layout = row.layout;
     const PngForm form = FormOf(row);
 
-    png_set_compression_level(png, kCompressionLevel);
-    png_set_compression_mem_level(png, 8);
-    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-    png_set_compression_window_bits(png, 15);
-    png_set_compression_buffer_size(png, kIdatBytes);
     // Indices compress best unfiltered; colours with the filter chosen row by row.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, form.entries > 0 ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
+    SetCompression(png, form.entries > 0 ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
 
     png_set_IHDR(png, info, static_cast<png_uint_32>(layout.imageWidth), static_cast<png_uint_32>(layout.imageHeight),
                  form.bitDepth, form.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -128,17 +136,82 @@ EmitResult WriteGuarded(png_structp png, png_infop info, const Picture& picture,
     return WriteChunks(png, info, picture, progress);
 }
 
-}  // namespace
+// An RGB image of `width` × `height`, rows top-down, under the same guard.
+EmitResult WriteRgbGuarded(png_structp png, png_infop info, const BYTE* rgb, int width, int height) {
+    if (setjmp(png_jmpbuf(png))) return EMIT_FAILED;
+    SetCompression(png, PNG_ALL_FILTERS);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+    png_write_end(png, nullptr);
+    return EMIT_COMPLETED;
+}
 
-EmitResult EmitPng(HFILE file, const Picture* picture, const ProgressSink* progress) {
+// Runs `write` on a libpng writer whose pieces go to `file`.
+template <typename Write>
+EmitResult WithWriter(HFILE file, Write write) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
     if (png == nullptr) return EMIT_FAILED;
     png_infop info = png_create_info_struct(png);
     EmitResult result = EMIT_FAILED;
     if (info != nullptr) {
         png_set_write_fn(png, &file, WritePiece, FlushNothing);
-        result = WriteGuarded(png, info, *picture, progress);
+        result = write(png, info);
     }
     png_destroy_write_struct(&png, &info);
     return result;
+}
+
+// The whole picture as red, green, blue, rows top-down, reporting as the emission
+// does from 10 after each MSX line.
+bool DecodeRgb(const Picture& picture, BYTE* rgb, const ProgressSink* progress) {
+    const ScreenModeRow& row = *picture.row;
+    const ModeLayoutRow& layout = row.layout;
+    RGBQUAD colours[256];
+    PictureColourTable(picture, colours);
+    BYTE pixels[LARGEST_ROW_BYTES];
+    int percent = 10;
+    for (int line = 0; line < row.lines; ++line) {
+        for (int part = 0; part < row.rowsPerLine; ++part) {
+            int y = line * row.rowsPerLine + part;
+            DecodePictureRow(picture, y, pixels);
+            BYTE* out = rgb + static_cast<size_t>(y) * layout.imageWidth * 3;
+            for (int x = 0; x < layout.imageWidth; ++x, out += 3) {
+                if (layout.bitsPerPixel == 24) {
+                    out[0] = pixels[3 * x + 2];
+                    out[1] = pixels[3 * x + 1];
+                    out[2] = pixels[3 * x];
+                    continue;
+                }
+                int index = layout.bitsPerPixel == 8 ? pixels[x] : x % 2 == 0 ? pixels[x / 2] >> 4 : pixels[x / 2] & 15;
+                out[0] = colours[index].rgbRed;
+                out[1] = colours[index].rgbGreen;
+                out[2] = colours[index].rgbBlue;
+            }
+        }
+        if ((row.lines - 1 - line) % 5 == 0) percent += 2;
+        if (ReportAndCheck(progress, percent)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+EmitResult EmitPng(HFILE file, const Picture* picture, const ProgressSink* progress) {
+    return WithWriter(file, [&](png_structp png, png_infop info) { return WriteGuarded(png, info, *picture, progress); });
+}
+
+EmitResult EmitPngThumbnail(HFILE file, const Picture* picture, int size, const ProgressSink* progress) {
+    const ModeLayoutRow& layout = picture->row->layout;
+    if (ReportAndCheck(progress, 3) || ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
+    std::vector<BYTE> rgb(static_cast<size_t>(layout.imageWidth) * layout.imageHeight * 3);
+    if (!DecodeRgb(*picture, rgb.data(), progress)) return EMIT_CANCELLED;
+    int width, height;
+    FittedSize(layout.imageWidth, layout.imageHeight, size, &width, &height);
+    std::vector<BYTE> scaled(static_cast<size_t>(width) * height * 3);
+    AreaAverage(rgb.data(), layout.imageWidth, layout.imageHeight, scaled.data(), width, height);
+    return WithWriter(file, [&](png_structp png, png_infop info) {
+        return WriteRgbGuarded(png, info, scaled.data(), width, height);
+    });
 }

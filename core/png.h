@@ -18,3 +18,8 @@
 // libpng could not go on. A failure that the file's buffering shows only at
 // _lclose is the caller's to see.
 EmitResult EmitPng(HFILE file, const Picture* picture, const ProgressSink* progress);
+
+// `picture` made to fit `size` × `size` (smaller by one factor both ways, never
+// larger; each pixel the mean of the area it covers) as an 8-bit RGB PNG, for a
+// thumbnail. Reports 3 and 5, then as the emission does while it decodes.
+EmitResult EmitPngThumbnail(HFILE file, const Picture* picture, int size, const ProgressSink* progress);

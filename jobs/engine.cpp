@@ -142,7 +142,9 @@ EmitResult Emit(const JobRequest& request, const JobHost& host, bool pair, const
     }
     EmitResult result;
     errno = 0;
-    if (request.kind == JOB_CONVERT && request.png) {
+    if (request.kind == JOB_CONVERT && request.thumbnailSize > 0) {
+        result = EmitPngThumbnail(job.output.handle, &picture, request.thumbnailSize, &host.progress);
+    } else if (request.kind == JOB_CONVERT && request.png) {
         result = EmitPng(job.output.handle, &picture, &host.progress);
     } else if (request.kind == JOB_CONVERT) {
         BitmapSink sink = FileSink(job.output.handle);

@@ -37,6 +37,7 @@ struct JobRequest {
     UINT outputFlags = 0;      // Convert: OUTPUT_DASH_IS_STDOUT of jobs/outfile.h, or 0
     ColourRange range = COLOURS_CLASSIC;
     BOOL png = FALSE;          // Convert: write a PNG instead of a .BMP
+    int thumbnailSize = 0;     // Convert: a PNG made to fit this many pixels each way; 0: the whole picture
     // A palette file beside the screen that is there but cannot be opened ends the
     // job (FAILED_TO_OPEN); else it counts as no palette file, as in the window.
     BOOL unreadablePaletteFails = FALSE;

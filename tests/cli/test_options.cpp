@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"A.SC7", "-oA.BMP", "--output=A.BMP"}, "-o (--output) is given more than once"},
                       UsageCase{{"-m", "sc8", "--mode=sc7", "A.SC7", "-o", "A.BMP"}, "-m (--mode) is given more"},
                       UsageCase{{"-pP.PL7", "-p", "Q.PL7", "A.SC7", "-o", "A.BMP"}, "-p (--palette) is given more"},
-                      UsageCase{{"A.SC7", "-d", "x", "--directory", "y"}, "-d (--directory) is given more"}));
+                      UsageCase{{"A.SC7", "-d", "x", "--directory", "y"}, "-d (--directory) is given more"},
+                      UsageCase{{"-s", "0", "A.SC7", "-o", "A.png"}, "from 1 to 4096"},
+                      UsageCase{{"--size=12x", "A.SC7", "-o", "A.png"}, "from 1 to 4096"},
+                      UsageCase{{"-s", "64", "-t", "bmp", "A.SC7", "-o", "A.BMP"}, "writes a PNG"}));
 
 TEST(Options, EveryOptionInEverySpelling) {
     Parsed longForm = Parse({"--mode", "sc8", "--palette=P.PL7", "--force", "--overwrite", "--quiet", "A.X", "--output",
@@ -99,6 +102,13 @@ TEST(Options, EveryOptionInEverySpelling) {
     EXPECT_EQ(defaults.options.mode, MODE_FROM_NAME);
     EXPECT_FALSE(defaults.options.force || defaults.options.overwrite || defaults.options.quiet);
     EXPECT_EQ(defaults.options.palette, nullptr);
+}
+
+TEST(Options, SizeAsksForAPngOfThatSize) {
+    Parsed parsed = Parse({"-s", "128", "A.SC8", "-o", "A.IMG"});
+    ASSERT_EQ(parsed.ok, 1) << parsed.problem;
+    EXPECT_EQ(parsed.options.thumbnailSize, 128);
+    EXPECT_EQ(parsed.options.type, TYPE_PNG);
 }
 
 TEST(Options, InterlacedPairWithOutput) {

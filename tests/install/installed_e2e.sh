@@ -66,6 +66,7 @@ usr/share/man/man1/pixador-convert.1.gz
 usr/share/man/man1/pixador.1.gz
 usr/share/mime/packages/pixador.xml
 usr/share/pixador/help/pixador.html
+usr/share/thumbnailers/pixador.thumbnailer
 LIST
 )
 installed=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
@@ -169,6 +170,24 @@ export ASAN_OPTIONS=detect_leaks=0
 "$root/usr/bin/pixador-convert" -q "$samples/SUNSET.SC7" -o "$WORK/installed.bmp" || fail "the installed pixador-convert failed"
 "$build/pixador-convert" -q "$samples/SUNSET.SC7" -o "$WORK/built.bmp" || fail "the build's pixador-convert failed"
 cmp -s "$WORK/installed.bmp" "$WORK/built.bmp" || fail "the installed pixador-convert writes another bitmap"
+
+# ---- The thumbnailer: its command, as a file manager runs it, makes a PNG of the
+# size asked for from a SCREEN 8 dump, for each of its MIME types.
+thumbnailer="$root/usr/share/thumbnailers/pixador.thumbnailer"
+exec_line=$(sed -n 's/^Exec=//p' "$thumbnailer")
+[ -n "$exec_line" ] || fail "the thumbnailer has no Exec line"
+grep -q "^MimeType=.*image/x-msx-screen8;" "$thumbnailer" || fail "the thumbnailer does not take SCREEN 8 dumps"
+cp "$samples/BARS.SC8" "$WORK/bars.sc8"
+for size in 128 256; do
+    command=${exec_line//%s/$size}
+    command=${command//%i/$WORK/bars.sc8}
+    command=${command//%o/$WORK/thumbnail-$size.png}
+    # The program from the installed tree, as the desktop finds it on its PATH.
+    (PATH="$root/usr/bin:$PATH" eval "$command") || fail "the thumbnailer's command failed: $command"
+    shown=$(identify -format '%m %wx%h' "$WORK/thumbnail-$size.png") || fail "the thumbnail is no picture"
+    wanted="PNG ${size}x$((212 * size / 256))"
+    [ "$shown" = "$wanted" ] || fail "the $size-pixel thumbnail is $shown, not $wanted"
+done
 
 # pixador FILE: the picture, exactly as pixador-convert writes it.
 PIXADOR="$root/usr/bin/pixador"

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
         {"SUNSET.PL7", WriteRaw(dir + "SUNSET.PL7", SunsetPalette())},
         {"LACE.S07", WriteBsaveFile(dir + "LACE.S07", InterlacedRingsSc7(0))},
         {"LACE.S17", WriteBsaveFile(dir + "LACE.S17", InterlacedRingsSc7(1))},
+        {"CASTLE.SC5", WriteBsaveFile(dir + "CASTLE.SC5", CastleSc5())},
+        {"MOON.SC6", WriteBsaveFile(dir + "MOON.SC6", MoonSc6())},
+        {"RAINBOW.SCA", WriteBsaveFile(dir + "RAINBOW.SCA", RainbowSc10())},
     };
     int status = 0;
     for (const auto& file : files) {

@@ -153,3 +153,98 @@ VideoMemory InterlacedRingsSc7(int field) {
     }
     return memory;
 }
+
+namespace {
+
+constexpr size_t kScreen5Bytes = 0x76A0;  // up to and including SCREEN 5's palette table
+constexpr size_t kScreen5Palette = 0x7680;
+constexpr int kHalfLineBytes = 128;
+
+// SCREEN 5: two pixels a byte, the left one in the high nibble.
+void PutSc5Pixel(VideoMemory& memory, int x, int line, int colour) {
+    uint8_t& byte = memory[static_cast<size_t>(line) * kHalfLineBytes + x / 2];
+    byte = x % 2 == 0 ? static_cast<uint8_t>((byte & 0x0F) | colour << 4) : static_cast<uint8_t>((byte & 0xF0) | colour);
+}
+
+// SCREEN 6: four pixels a byte, the leftmost in bits 7-6.
+void PutSc6Pixel(VideoMemory& memory, int x, int line, int colour) {
+    uint8_t& byte = memory[static_cast<size_t>(line) * kHalfLineBytes + x / 4];
+    int shift = 6 - 2 * (x % 4);
+    byte = static_cast<uint8_t>((byte & ~(3 << shift)) | colour << shift);
+}
+
+}  // namespace
+
+VideoMemory CastleSc5() {
+    VideoMemory memory(kScreen5Bytes);
+    // Dusk sky 0-7 (violet to orange), the castle 8, its windows 9, grass 10-11, stars 12.
+    const int colours[16][3] = {{1, 0, 3}, {2, 0, 3}, {3, 1, 3}, {4, 1, 3}, {5, 2, 3}, {6, 3, 2}, {7, 4, 1},
+                                {7, 5, 1}, {1, 1, 1}, {7, 7, 2}, {0, 3, 0}, {1, 4, 1}, {7, 7, 7}, {0, 0, 0},
+                                {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < 16; ++i) PutEntry(&memory[kScreen5Palette + 2 * i], colours[i][0], colours[i][1], colours[i][2]);
+    for (int line = 0; line < kLines; ++line) {
+        for (int x = 0; x < 256; ++x) {
+            int colour = line * 8 / 170;  // the sky bands
+            if ((x * 7 + line * 13) % 97 == 0 && line < 80) colour = 12;  // a few stars
+            // The castle: a keep between two towers with battlements, on a hill.
+            bool tower = (x >= 70 && x < 100 && line >= 70) || (x >= 156 && x < 186 && line >= 70);
+            bool keep = x >= 100 && x < 156 && line >= 100;
+            bool battlement = (x >= 70 && x < 186 && line >= 62 && line < 70 && (x / 6) % 2 == 0 &&
+                               (x < 100 || x >= 156));
+            if (tower || keep || battlement) colour = 8;
+            bool window = ((x >= 80 && x < 88) || (x >= 168 && x < 176)) && line >= 90 && line < 104;
+            if (window || (x >= 122 && x < 134 && line >= 150 && line < 170)) colour = 9;
+            int hill = 170 + static_cast<int>(8 * std::sin(x / 40.0));
+            if (line >= hill) colour = 10 + (line - hill) % 4 / 2;
+            PutSc5Pixel(memory, x, line, colour);
+        }
+    }
+    return memory;
+}
+
+VideoMemory MoonSc6() {
+    VideoMemory memory(kScreen5Bytes);
+    // Night, stars, the moon's bright face and its shade.
+    const int colours[4][3] = {{0, 0, 1}, {7, 7, 7}, {7, 7, 5}, {2, 2, 3}};
+    for (int i = 0; i < 4; ++i) PutEntry(&memory[kScreen5Palette + 2 * i], colours[i][0], colours[i][1], colours[i][2]);
+    for (int line = 0; line < kLines; ++line) {
+        for (int x = 0; x < 512; ++x) {
+            // Pixels are half as wide as tall: the moon is a circle on screen.
+            double dx = (x - 300) / 2.0, dy = line - 100.0;
+            double sx = (x - 330) / 2.0, sy = line - 90.0;
+            unsigned scatter = (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(line) * 40503u + 7u);
+            int colour = (scatter >> 7) % 331 == 0 ? 1 : 0;  // stars scattered over the night
+            if (dx * dx + dy * dy < 50.0 * 50.0) colour = sx * sx + sy * sy < 46.0 * 46.0 ? 3 : 2;
+            PutSc6Pixel(memory, x, line, colour);
+        }
+    }
+    return memory;
+}
+
+VideoMemory RainbowSc10() {
+    VideoMemory memory(kSc7Bytes);
+    // Palette colours for a rainbow band: red, orange, yellow, green, blue, violet.
+    const int colours[6][3] = {{7, 0, 0}, {7, 4, 0}, {7, 7, 0}, {0, 6, 0}, {0, 0, 7}, {5, 0, 6}};
+    for (int i = 0; i < 6; ++i) PutEntry(&memory[kPaletteTable + 2 * i], colours[i][0], colours[i][1], colours[i][2]);
+    for (int line = 0; line < kLines; ++line) {
+        for (int group = 0; group < 64; ++group) {
+            // A YJK sky, bluer upwards, the chroma changing across; each byte is
+            // YYYYAccc, the luminance 0-15 at twice the step of SCREEN 12.
+            int j = -8 - line / 16, k = group / 4 - 8;
+            int low[4] = {k & 7, (k >> 3) & 7, j & 7, (j >> 3) & 7};
+            uint8_t* at = &memory[static_cast<size_t>(line) * kLineBytes + 4 * group];
+            for (int i = 0; i < 4; ++i) {
+                int y = 4 + line * 11 / kLines;
+                // The band: pixels with the attribute bit take palette colour YYYY.
+                double dx = (4 * group + i) - 128.0, dy = line - 230.0;
+                int band = static_cast<int>((std::sqrt(dx * dx + dy * dy) - 120.0) / 8.0);
+                if (band >= 0 && band < 6) {
+                    at[i] = static_cast<uint8_t>(band << 4 | 0x08 | low[i]);
+                } else {
+                    at[i] = static_cast<uint8_t>(y << 4 | low[i]);
+                }
+            }
+        }
+    }
+    return memory;
+}

@@ -16,3 +16,9 @@ VideoMemory SunsetSc7();
 std::vector<uint8_t> SunsetPalette();
 // An interlaced pair: `field` 0 holds the even image rows, 1 the odd ones.
 VideoMemory InterlacedRingsSc7(int field);
+
+// Data of a SCREEN 5 and a SCREEN 6 dump with their palettes (0x0000-0x769F), and of
+// a SCREEN 10 dump with its palette (0x0000-0xFA9F).
+VideoMemory CastleSc5();
+VideoMemory MoonSc6();
+VideoMemory RainbowSc10();

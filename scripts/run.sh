@@ -7,10 +7,9 @@ cd "$top"
 bash scripts/deps.sh
 cmake -S . -B build
 cmake --build build -j "$(nproc)"
-# Every sample: the screen dumps one by one (-d makes the folder), and the
-# interlaced pair into one bitmap.
-build/pixador-convert -y samples/*.SC? -d build/converted
-build/pixador-convert -y -m sc7int samples/LACE.S07 samples/LACE.S17 -o build/converted/LACE.BMP
+# Every sample (-d makes the folder); LACE.S07 and LACE.S17 are the two fields of
+# one interlaced picture, LACE.BMP.
+build/pixador-convert -y samples/*.S?? -d build/converted
 ls -l build/converted
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/pixador

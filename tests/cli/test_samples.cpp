@@ -15,9 +15,10 @@ namespace {
 
 struct SampleCase {
     const char* name;
-    Mode mode;
+    Mode mode;            // for the modes ExpectedBitmap knows; the others by their size
     uint16_t endAddress;  // of its BSAVE header; 0 for the .PL7
     size_t dataLength;
+    long bitmapSize = 0;  // of the modes ExpectedBitmap does not know
 };
 
 const SampleCase kSamples[] = {
@@ -25,6 +26,9 @@ const SampleCase kSamples[] = {
     {"CARD.SCC", Mode::Sc12, 0xD3FF, 54272},    {"SUNSET.SC7", Mode::Sc7, 0xFA9F, 64160},
     {"SUNSET.PL7", Mode::Sc7, 0, 32},           {"LACE.S07", Mode::Sc7, 0xFA9F, 64160},
     {"LACE.S17", Mode::Sc7, 0xFA9F, 64160},
+    {"CASTLE.SC5", Mode::Sc7, 0x769F, 0x76A0, 27254},
+    {"MOON.SC6", Mode::Sc7, 0x769F, 0x76A0, 108662},
+    {"RAINBOW.SCA", Mode::Sc7, 0xFA9F, 0xFAA0, 162870},
 };
 
 std::string Committed(const std::string& name) { return std::string(PIXADOR_SOURCE_DIR) + "/samples/" + name; }
@@ -67,6 +71,11 @@ TEST(Samples, EachConvertsWithoutForce) {
         std::string bitmap = dir.Path(std::string(sample.name) + ".BMP");
         RunResult run = RunConverter({Committed(sample.name), "-o", bitmap});
         ASSERT_EQ(run.status, 0) << sample.name << ": " << run.errors;
+        EXPECT_EQ(run.errors, "") << sample.name << " has its palette: no note";
+        if (sample.bitmapSize != 0) {
+            EXPECT_EQ(static_cast<long>(ReadBytes(bitmap).size()), sample.bitmapSize) << sample.name;
+            continue;
+        }
         Bytes data = ReadBytes(Committed(sample.name));
         data.erase(data.begin(), data.begin() + 7);
         Bytes palette = ReadBytes(Committed("SUNSET.PL7"));

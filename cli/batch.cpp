@@ -1,42 +1,28 @@
-// The conversions of one command line, one screen (or interlaced pair) at a time.
+// The conversions of one command line: side by side on up to -j threads, told as
+// if they were done one at a time in order.
 #include "cli/batch.h"
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/convert.h"
+#include "cli/interrupt.h"
 #include "cli/messages.h"
 #include "cli/plan.h"
 #include "cli/progressbar.h"
 
 namespace {
-
-// The `index`th of `count` conversions, on the run's one progress bar.
-ConvertResult ConvertOne(const ConvertRequest& request, ProgressBar* bar, int index, int count, FILE* terminal,
-                         FILE* messages) {
-    std::string shownName = EscapedName(request.screen1);
-    NextProgressBarScreen(bar, shownName.c_str(), index, count);
-    ProgressSink progress = ProgressBarSink(bar);
-    // While a bar is drawn the messages wait, so that they do not land on its line.
-    char* held = nullptr;
-    size_t heldBytes = 0;
-    FILE* holding = terminal != nullptr ? open_memstream(&held, &heldBytes) : nullptr;
-    ConvertResult result = ConvertScreenToBitmap(request, &progress, holding != nullptr ? holding : messages);
-    if (result == CONVERT_DONE) FinishProgressBar(bar);
-    EndProgressBar(bar);
-    if (holding != nullptr) {
-        std::fclose(holding);
-        std::fwrite(held, 1, heldBytes, messages);
-        std::free(held);
-    }
-    return result;
-}
 
 ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& conversion) {
     ConvertRequest request{};
@@ -66,36 +52,155 @@ int MakeDirectoryIfMissing(const char* directory, FILE* messages) {
     return 0;
 }
 
+// One conversion's outcome, kept until its turn to be told.
+struct Outcome {
+    std::atomic<int> percent{-1};  // the last report, for the bar; -1 before the first
+    bool done = false;             // under the batch's lock, with what follows
+    ConvertResult result = CONVERT_FAILED;
+    std::string messages;
+};
+
+// Runs a conversion, its messages into a string: its reports go to `progress`, or
+// when that is nullptr into `outcome` for the bar to show.
+void Convert(const ConvertRequest& request, const ProgressSink* progress, Outcome* outcome) {
+    ProgressSink recording{outcome,
+                           [](void* context, int percent) { static_cast<Outcome*>(context)->percent = percent; },
+                           [](void*) { return Interrupted(); }};
+    if (progress == nullptr) progress = &recording;
+    char* text = nullptr;
+    size_t textBytes = 0;
+    FILE* messages = open_memstream(&text, &textBytes);
+    outcome->result = messages != nullptr ? ConvertScreenToBitmap(request, progress, messages) : CONVERT_FAILED;
+    if (messages != nullptr) std::fclose(messages);
+    outcome->messages.assign(text != nullptr ? text : "", textBytes);
+    std::free(text);
+}
+
+class Batch {
+public:
+    Batch(const CliOptions& options, FILE* terminal, FILE* messages)
+        : options_(options), terminal_(terminal), messages_(messages), plan_(PlanConversions(options)),
+          outcomes_(plan_.size()) {
+        // A conversion that writes the bitmap of an earlier one waits for that one's
+        // outcome (the second is refused when the first was written), so it is
+        // converted in its turn rather than side by side.
+        std::set<std::string> named;
+        for (const PlannedConversion& conversion : plan_) {
+            alone_.push_back(!conversion.problem.empty() || !named.insert(conversion.bitmap).second);
+        }
+    }
+
+    int Run() {
+        if (options_.directory != nullptr && !MakeDirectoryIfMissing(options_.directory, messages_)) {
+            return EXIT_SOME_FAILED;
+        }
+        // With one conversion at a time, the main thread does each in its turn.
+        int threads = options_.jobs < static_cast<int>(plan_.size()) ? options_.jobs : static_cast<int>(plan_.size());
+        std::vector<std::thread> workers;
+        for (int number = 1; threads > 1 && number <= threads; ++number) {
+            workers.emplace_back([this, number] { Work(number); });
+        }
+        parallel_ = !workers.empty();
+        int status = TellInOrder();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        for (std::thread& worker : workers) worker.join();
+        return status;
+    }
+
+private:
+    // A worker takes the next conversion not yet taken that may go side by side.
+    void Work(int number) {
+        BecomeConversionThread(number);
+        for (;;) {
+            size_t index = next_.fetch_add(1);
+            if (index >= plan_.size()) return;
+            if (alone_[index]) continue;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_ || Interrupted()) return;
+            }
+            Outcome& outcome = outcomes_[index];
+            Convert(RequestFor(options_, plan_[index]), nullptr, &outcome);
+            std::lock_guard<std::mutex> lock(mutex_);
+            outcome.done = true;
+            ready_.notify_all();
+        }
+    }
+
+    // The outcome of conversion `index` once it is there: converted here when no
+    // worker takes it, the bar showing its progress meanwhile.
+    Outcome& Await(size_t index, ProgressBar* bar) {
+        Outcome& outcome = outcomes_[index];
+        ProgressSink toBar = ProgressBarSink(bar);
+        if (!parallel_ || alone_[index]) {
+            Convert(RequestFor(options_, plan_[index]), &toBar, &outcome);
+            return outcome;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!outcome.done) {
+            ready_.wait_for(lock, std::chrono::milliseconds(50));
+            int percent = outcome.percent;
+            if (percent >= 0) toBar.Report(toBar.context, percent);
+        }
+        return outcome;
+    }
+
+    // Tells every conversion's messages in the order of the command line, and the
+    // exit status of them all.
+    int TellInOrder() {
+        int failures = 0;
+        std::set<std::string> written;
+        ProgressBar bar;
+        BeginProgressBar(&bar, terminal_, nullptr);
+        for (size_t i = 0; i < plan_.size(); ++i) {
+            const PlannedConversion& conversion = plan_[i];
+            if (!conversion.problem.empty()) {
+                std::fputs(conversion.problem.c_str(), messages_);
+                ++failures;
+                continue;
+            }
+            // Two screens of one name from different folders would both land on one
+            // bitmap; with -y the second would silently replace the first.
+            if (written.count(conversion.bitmap) != 0) {
+                TellAboutFile(messages_, conversion.screen1,
+                              "not converted: %s was already written from another screen in this run",
+                              EscapedName(conversion.bitmap.c_str()).c_str());
+                ++failures;
+                continue;
+            }
+            std::string shownName = EscapedName(conversion.screen1);
+            NextProgressBarScreen(&bar, shownName.c_str(), static_cast<int>(i) + 1, static_cast<int>(plan_.size()));
+            // The bar reports the conversion done here as it goes; one done by a
+            // worker while the bar waits for it.
+            Outcome& outcome = Await(i, &bar);
+            if (outcome.result == CONVERT_DONE) FinishProgressBar(&bar);
+            EndProgressBar(&bar);
+            std::fputs(outcome.messages.c_str(), messages_);
+            if (outcome.result == CONVERT_CANCELLED) return EXIT_INTERRUPTED;
+            if (outcome.result == CONVERT_FAILED) ++failures;
+            if (outcome.result == CONVERT_DONE) written.insert(conversion.bitmap);
+        }
+        return failures == 0 ? EXIT_CONVERTED : EXIT_SOME_FAILED;
+    }
+
+    const CliOptions& options_;
+    FILE* terminal_;
+    FILE* messages_;
+    std::vector<PlannedConversion> plan_;
+    std::vector<bool> alone_;  // converted in its turn, by the main thread
+    std::vector<Outcome> outcomes_;
+    bool parallel_ = false;
+    std::atomic<size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    bool stopping_ = false;
+};
+
 }  // namespace
 
 int ConvertAll(const CliOptions& options, FILE* terminal, FILE* messages) {
-    if (options.directory != nullptr && !MakeDirectoryIfMissing(options.directory, messages)) return EXIT_SOME_FAILED;
-    int failures = 0;
-    std::set<std::string> written;
-    std::vector<PlannedConversion> conversions = PlanConversions(options);
-    ProgressBar bar;
-    BeginProgressBar(&bar, terminal, nullptr);
-    for (size_t i = 0; i < conversions.size(); ++i) {
-        const PlannedConversion& conversion = conversions[i];
-        if (!conversion.problem.empty()) {
-            std::fputs(conversion.problem.c_str(), messages);
-            ++failures;
-            continue;
-        }
-        // Two screens of one name from different folders would both land on one
-        // bitmap; with -y the second would silently replace the first.
-        if (written.count(conversion.bitmap) != 0) {
-            TellAboutFile(messages, conversion.screen1,
-                          "not converted: %s was already written from another screen in this run",
-                          EscapedName(conversion.bitmap.c_str()).c_str());
-            ++failures;
-            continue;
-        }
-        ConvertResult result = ConvertOne(RequestFor(options, conversion), &bar, static_cast<int>(i) + 1,
-                                          static_cast<int>(conversions.size()), terminal, messages);
-        if (result == CONVERT_CANCELLED) return EXIT_INTERRUPTED;
-        if (result == CONVERT_FAILED) ++failures;
-        if (result == CONVERT_DONE) written.insert(conversion.bitmap);
-    }
-    return failures == 0 ? EXIT_CONVERTED : EXIT_SOME_FAILED;
+    return Batch(options, terminal, messages).Run();
 }

@@ -4,8 +4,12 @@
 
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "jobs/filename.h"
 #include "jobs/outfile.h"
@@ -14,11 +18,33 @@ namespace {
 
 constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-volatile std::sig_atomic_t interrupted = 0;
+// Set by the handler and read by every conversion thread: a lock-free atomic, safe
+// in a handler and between threads alike.
+std::atomic<int> interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-// The named temporary file being written, "" when there is none. Changed only with
-// the stopping signals blocked, so that the handler never sees half a name.
-char pendingTemporary[FILE_NAME_BYTES];
+// The named temporary file each conversion thread is writing, "" when there is
+// none: slot 0 the main thread's, the others those of the threads that convert side
+// by side (which block the stopping signals, so the handler runs on the main
+// thread). A slot's count is odd while its name changes; the handler takes a name
+// only when the count was even and the same before and after it read it.
+struct TemporarySlot {
+    std::atomic<unsigned> changes{0};
+    char name[FILE_NAME_BYTES];
+};
+TemporarySlot pendingTemporaries[MOST_CONVERSION_THREADS + 1];
+thread_local int ownSlot = 0;
+
+void RemovePendingTemporaries() {
+    for (TemporarySlot& slot : pendingTemporaries) {
+        char name[FILE_NAME_BYTES];
+        unsigned before = slot.changes.load(std::memory_order_acquire);
+        if (before % 2 != 0) continue;
+        std::memcpy(name, slot.name, sizeof name);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (slot.changes.load(std::memory_order_relaxed) == before && name[0] != '\0') ::unlink(name);
+    }
+}
 
 sigset_t StoppingSignals() {
     sigset_t signals;
@@ -34,7 +60,7 @@ void OnSignal(int signal) {
     }
     // Asked again: the first request has not been answered (a write may be stuck
     // on a slow disk), so end now, by the signal, as the sender expects.
-    if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary);
+    RemovePendingTemporaries();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -43,10 +69,13 @@ void OnSignal(int signal) {
 }
 
 void RememberTemporary(LPCSTR name) {
+    TemporarySlot& slot = pendingTemporaries[ownSlot];
     sigset_t signals = StoppingSignals(), previous;
-    ::sigprocmask(SIG_BLOCK, &signals, &previous);
-    std::snprintf(pendingTemporary, sizeof pendingTemporary, "%s", name != nullptr ? name : "");
-    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    ::pthread_sigmask(SIG_BLOCK, &signals, &previous);
+    slot.changes.fetch_add(1, std::memory_order_acq_rel);
+    std::snprintf(slot.name, sizeof slot.name, "%s", name != nullptr ? name : "");
+    slot.changes.fetch_add(1, std::memory_order_release);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace
@@ -61,3 +90,9 @@ void CatchInterrupt() {
 }
 
 BOOL Interrupted() { return interrupted != 0 ? TRUE : FALSE; }
+
+void BecomeConversionThread(int number) {
+    sigset_t signals = StoppingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    ownSlot = number;
+}

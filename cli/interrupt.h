@@ -12,3 +12,11 @@
 void CatchInterrupt();
 // True once the user interrupted the program.
 BOOL Interrupted();
+
+// The most threads that convert side by side.
+#define MOST_CONVERSION_THREADS 64
+
+// Makes the calling thread one of those that convert side by side, the `number`th
+// (1 to MOST_CONVERSION_THREADS): the stopping signals go to the main thread, which
+// removes this thread's named temporary file too when it must end at once.
+void BecomeConversionThread(int number);

@@ -1,8 +1,12 @@
 // Reading pixador-convert's options and operands, and the rules on how they combine.
 #include "cli/options.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+
+#include "cli/interrupt.h"
 
 const char kUsageLine[] =
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
@@ -43,6 +47,9 @@ const char kHelpText[] =
     "      --colours RANGE   classic  levels in steps of 36, as this program always had\n"
     "                        full     levels spread over 0-255, as emulators show them\n"
     "  -t, --type TYPE       bmp or png; without it a BITMAP ending in .png is a PNG\n"
+    "  -j, --jobs N          convert N screens side by side (the default: one for each\n"
+    "                        processor); the messages and the exit status are as if\n"
+    "                        they were converted one after the other\n"
     "  -s, --size SIZE       a PNG made to fit SIZE x SIZE pixels (a thumbnail): smaller\n"
     "                        by one factor both ways, never larger, each pixel the mean\n"
     "                        of the picture's area it covers\n"
@@ -76,6 +83,7 @@ struct OptionText {
     const char* colours = nullptr;
     const char* type = nullptr;
     const char* size = nullptr;
+    const char* jobs = nullptr;
 };
 
 struct Option {
@@ -95,6 +103,7 @@ const Option kOptions[] = {
     {"colours", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->colours; }},
     {"type", 't', nullptr, [](CliOptions*, OptionText* t) { return &t->type; }},
     {"size", 's', nullptr, [](CliOptions*, OptionText* t) { return &t->size; }},
+    {"jobs", 'j', nullptr, [](CliOptions*, OptionText* t) { return &t->jobs; }},
     {"force", 'f', [](CliOptions* o) { return &o->force; }, nullptr},
     {"overwrite", 'y', [](CliOptions* o) { return &o->overwrite; }, nullptr},
     {"quiet", 'q', [](CliOptions* o) { return &o->quiet; }, nullptr},
@@ -176,6 +185,15 @@ int ReadWords(const OptionText& text, CliOptions* options, std::string* problem)
         options->thumbnailSize = static_cast<int>(size);
         options->type = TYPE_PNG;
     }
+    if (text.jobs != nullptr) {
+        char* end = nullptr;
+        long jobs = std::strtol(text.jobs, &end, 10);
+        if (*end != '\0' || jobs < 1) {
+            return Fail(problem, std::string("-j (--jobs) needs a number of conversions from 1, not \"") + text.jobs +
+                                     "\"");
+        }
+        options->jobs = static_cast<int>(jobs < MOST_CONVERSION_THREADS ? jobs : MOST_CONVERSION_THREADS);
+    }
     return 1;
 }
 
@@ -218,6 +236,9 @@ BOOL InterlacedPairAsked(const CliOptions& options) {
 
 int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* problem) {
     *options = CliOptions{};
+    // As many conversions side by side as there are processors to run them.
+    long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    options->jobs = online < 1 ? 1 : online < MOST_CONVERSION_THREADS ? static_cast<int>(online) : MOST_CONVERSION_THREADS;
     OptionText text;
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {

@@ -19,6 +19,8 @@ struct CliOptions {
     ColourRange range = COLOURS_CLASSIC;  // --colours
     OutputType type = TYPE_FROM_NAME;    // -t
     int thumbnailSize = 0;               // -s: a PNG scaled down to fit SIZE × SIZE; 0 for none
+    int jobs = 1;                        // -j: conversions side by side; ParseCommandLine's default is
+                                         // the processors online
     const char* palette = nullptr;       // -p: the palette file to use instead of the one beside the screen
     bool force = false;                  // -f: convert short saves
     bool overwrite = false;              // -y: replace an existing bitmap

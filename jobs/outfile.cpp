@@ -29,7 +29,7 @@ void Watch(LPCSTR name) {
 // stays on one file system and takes one step. Its name is short whatever the
 // target's, so any name the directory takes works.
 int TemporaryNameFor(LPCSTR target, char* name, size_t nameBytes) {
-    static std::random_device seed;
+    thread_local std::random_device seed;
     int directoryLength = static_cast<int>(FileNamePart(target) - target);
     int written = std::snprintf(name, nameBytes, "%.*s.pixador-%08x.tmp", directoryLength, target,
                                 static_cast<unsigned>(seed()));

@@ -27,7 +27,9 @@ struct OpenedFile {
     bool failed = false;        // a write failed: later writes and the close fail
 };
 
-std::vector<OpenedFile> openFiles;  // indexed by HFILE
+// Indexed by HFILE. Each thread has files of its own, as it has blocks
+// (kernel_memory.cpp): a handle never leaves the thread that opened it.
+thread_local std::vector<OpenedFile> openFiles;
 std::function<bool()> writeFails;
 std::function<long(UINT)> readLimit;
 

@@ -63,8 +63,10 @@ struct BlockTable {
     }
 };
 
-BlockTable globalBlocks;
-BlockTable localBlocks;
+// Each thread has blocks of its own: pixador-convert converts files side by side,
+// each conversion on one thread, and a handle never leaves the thread that made it.
+thread_local BlockTable globalBlocks;
+thread_local BlockTable localBlocks;
 std::function<bool(DWORD)> allocationFails;
 
 // Returns storage for `bytes` (at least one byte, so that a 0-byte block still has

@@ -39,9 +39,7 @@ BOOL ShortDataAnswer(void* context, const ShortDataFound* found) {
 
 BOOL OverwriteAnswer(void* context, LPCSTR bitmap) {
     const CliHost* host = static_cast<const CliHost*>(context);
-    // A pipe or a device at the name is written into: nothing is replaced.
-    struct stat status {};
-    if (host->request->overwrite || (::stat(bitmap, &status) == 0 && !S_ISREG(status.st_mode))) return TRUE;
+    if (host->request->overwrite) return TRUE;
     TellCannotWrite(host->messages, bitmap, EEXIST);
     return FALSE;
 }

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <deque>
+#include <map>
 
 #include "cli/messages.h"
 #include "jobs/filename.h"
@@ -22,10 +24,18 @@ bool Same(char a, char b) {
     return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
 }
 
-// NAME.SCx or NAME.S0x: the first field of a pair as emulators name it.
-bool IsFirstField(const char* name) {
+// The key that pairs two fields, NAME and the mode character in upper case, for a
+// first field as emulators name it (NAME.SCx or NAME.S0x, `second` false) or a
+// second (NAME.S1x, `second` true); "" for any other name.
+std::string FieldKey(const char* name, bool second) {
     const char* extension = FieldExtension(name);
-    return extension != nullptr && Same(extension[1], 'S') && (Same(extension[2], 'C') || extension[2] == '0');
+    if (extension == nullptr || !Same(extension[1], 'S')) return "";
+    bool matches = second ? extension[2] == '1' : Same(extension[2], 'C') || extension[2] == '0';
+    if (!matches) return "";
+    std::string key(name, static_cast<size_t>(extension - name));
+    key += '\0';
+    key += static_cast<char>(std::toupper(static_cast<unsigned char>(extension[3])));
+    return key;
 }
 
 bool NameFits(const char* name, char* bitmap, size_t bytes) {
@@ -57,14 +67,6 @@ int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, 
     return 1;
 }
 
-BOOL IsSecondFieldOf(const char* first, const char* second) {
-    if (!IsFirstField(first)) return FALSE;
-    const char* a = FieldExtension(first);
-    const char* b = FieldExtension(second);
-    return b != nullptr && b - second == a - first && std::strncmp(first, second, static_cast<size_t>(a - first)) == 0 &&
-           Same(b[1], 'S') && b[2] == '1' && Same(b[3], a[3]);
-}
-
 namespace {
 
 // The conversions before their bitmaps are named: the pair of -i, or each screen
@@ -84,18 +86,23 @@ std::vector<PlannedConversion> Conversions(const CliOptions& options) {
         plan.push_back({pairOf(modeOf(screens[0])), screens[0], screens[1], "", FALSE, ""});
         return plan;
     }
-    // In a batch each first field takes its second along, wherever the second stands;
-    // a second field whose first is not there is converted alone.
+    // In a batch each first field takes its second along, wherever the second stands
+    // (the first of them when one is given twice); a second field whose first is
+    // not there is converted alone.
     std::vector<size_t> secondOf(screens.size(), screens.size());
     std::vector<bool> taken(screens.size(), false);
-    bool pairing = options.directory != nullptr && !options.noPair;
-    for (size_t i = 0; pairing && i < screens.size(); ++i) {
-        for (size_t j = 0; !taken[i] && j < screens.size(); ++j) {
-            if (j != i && !taken[j] && secondOf[j] == screens.size() && IsSecondFieldOf(screens[i], screens[j])) {
-                secondOf[i] = j;
-                taken[j] = true;
-                break;
-            }
+    if (options.directory != nullptr && !options.noPair) {
+        std::map<std::string, std::deque<size_t>> seconds;
+        for (size_t j = 0; j < screens.size(); ++j) {
+            std::string key = FieldKey(screens[j], true);
+            if (!key.empty()) seconds[key].push_back(j);
+        }
+        for (size_t i = 0; i < screens.size(); ++i) {
+            auto found = seconds.find(FieldKey(screens[i], false));
+            if (taken[i] || found == seconds.end() || found->second.empty()) continue;
+            secondOf[i] = found->second.front();
+            taken[secondOf[i]] = true;
+            found->second.pop_front();
         }
     }
     for (size_t i = 0; i < screens.size(); ++i) {

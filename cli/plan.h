@@ -23,11 +23,9 @@ struct PlannedConversion {
 int BitmapNameInDirectory(char* target, int targetBytes, const char* directory, const char* screen,
                           const char* extension);
 
-// Whether `second` is the second field of `first`: NAME.S1x beside NAME.SCx (or
-// NAME.S0x), the same NAME and the same mode character x, in any case.
-BOOL IsSecondFieldOf(const char* first, const char* second);
-
-// Works the operands into conversions, in their order. A screen that cannot be
+// Works the operands into conversions, in their order; with -d a first field
+// (NAME.SCx or NAME.S0x) takes its second along (NAME.S1x, the same NAME and the
+// same mode character x in any case), wherever it stands. A screen that cannot be
 // converted (its name tells no mode, its bitmap's name would be too long) keeps its
 // place with its problem.
 std::vector<PlannedConversion> PlanConversions(const CliOptions& options);

@@ -62,18 +62,31 @@ bool PutColourTable(BitmapSink* sink, const Picture& picture) {
 }
 
 // Image row `imageRow` (0 is the top), decoded straight into the view image, or
-// handed to the file in one piece.
-bool PutRow(BitmapSink* sink, const Picture& picture, int imageRow) {
+// handed to the file in one piece. `again` is the row just put when it is the same
+// line of the same screen (a doubled line): copied rather than decoded twice.
+bool PutRow(BitmapSink* sink, const Picture& picture, int imageRow, const BYTE* again) {
     DWORD rowBytes = static_cast<DWORD>(picture.row->layout.bytesPerRow);
     if (sink->kind == SINK_MEMORY) {
         if (sink->offset > sink->imageBytes || rowBytes > sink->imageBytes - sink->offset) return false;
-        DecodePictureRow(picture, imageRow, sink->image + sink->offset);
+        BYTE* target = sink->image + sink->offset;
+        if (again != nullptr) {
+            std::memcpy(target, again, rowBytes);
+        } else {
+            DecodePictureRow(picture, imageRow, target);
+        }
         sink->offset += rowBytes;
         return true;
     }
     BYTE pixels[LARGEST_ROW_BYTES];
-    DecodePictureRow(picture, imageRow, pixels);
-    return Put(sink, pixels, rowBytes);
+    if (again == nullptr) DecodePictureRow(picture, imageRow, pixels);
+    return Put(sink, again != nullptr ? again : pixels, rowBytes);
+}
+
+// The row put last, for a doubled line's second row: in the view image, or the
+// file sink's copy of it.
+const BYTE* LastRow(const BitmapSink* sink, const Picture& picture, const BYTE* fileRow) {
+    if (sink->kind == SINK_FILE) return fileRow;
+    return sink->image + sink->offset - static_cast<DWORD>(picture.row->layout.bytesPerRow);
 }
 
 DWORD PackedBytes(const ModeLayoutRow& layout) {
@@ -114,10 +127,20 @@ EmitResult EmitPicture(BitmapSink* sink, const Picture* picture, const ProgressS
     }
 
     // Bottom-up: the last MSX line's rows first, and of a line's two rows the lower.
+    // When both come from one screen, the line is decoded once.
+    const bool doubled = row.rowsPerLine == 2 && picture->second.bytes == picture->first.bytes &&
+                         picture->second.length == picture->first.length;
+    BYTE fileRow[LARGEST_ROW_BYTES];
     int percent = 10;
     for (int line = row.lines - 1; line >= 0; --line) {
         for (int part = row.rowsPerLine - 1; part >= 0; --part) {
-            if (!PutRow(sink, *picture, line * row.rowsPerLine + part)) return EMIT_FAILED;
+            int imageRow = line * row.rowsPerLine + part;
+            const BYTE* again = doubled && part == 0 ? LastRow(sink, *picture, fileRow) : nullptr;
+            if (doubled && part == 1 && sink->kind == SINK_FILE) {
+                DecodePictureRow(*picture, imageRow, fileRow);
+                again = fileRow;
+            }
+            if (!PutRow(sink, *picture, imageRow, again)) return EMIT_FAILED;
         }
         if (line % 5 == 0) percent += 2;
         if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;

@@ -12,13 +12,27 @@ void CopyLine(const Picture& picture, const BYTE* line, BYTE* row) {
     std::memcpy(row, line, static_cast<size_t>(picture.row->bytesPerLine));
 }
 
-void DecodeFourColourLine(const Picture& picture, const BYTE* line, BYTE* row) {
-    // Source byte AABBCCDD (four pixels) → bitmap bytes 00AA00BB 00CC00DD.
-    for (int i = 0; i < picture.row->bytesPerLine; ++i) {
-        BYTE b = line[i];
-        row[2 * i] = static_cast<BYTE>(((b >> 6) & 3) << 4 | ((b >> 4) & 3));
-        row[2 * i + 1] = static_cast<BYTE>(((b >> 2) & 3) << 4 | (b & 3));
+namespace {
+
+// Source byte AABBCCDD (four pixels) → bitmap bytes 00AA00BB 00CC00DD, by table.
+struct FourColourBytes {
+    BYTE pair[256][2];
+};
+
+constexpr FourColourBytes MakeFourColourBytes() {
+    FourColourBytes table{};
+    for (int b = 0; b < 256; ++b) {
+        table.pair[b][0] = static_cast<BYTE>(((b >> 6) & 3) << 4 | ((b >> 4) & 3));
+        table.pair[b][1] = static_cast<BYTE>(((b >> 2) & 3) << 4 | (b & 3));
     }
+    return table;
+}
+constexpr FourColourBytes kFourColourBytes = MakeFourColourBytes();
+
+}  // namespace
+
+void DecodeFourColourLine(const Picture& picture, const BYTE* line, BYTE* row) {
+    for (int i = 0; i < picture.row->bytesPerLine; ++i) std::memcpy(row + 2 * i, kFourColourBytes.pair[line[i]], 2);
 }
 
 void DecodeYjkLine(const Picture& picture, const BYTE* line, BYTE* row) {
@@ -32,6 +46,10 @@ void DecodeYjkLine(const Picture& picture, const BYTE* line, BYTE* row) {
 }
 
 void DecodeYaeLine(const Picture& picture, const BYTE* line, BYTE* row) {
+    if (VectorYjkAvailable()) {
+        DecodeYaeVector(line, picture.row->bytesPerLine, picture.palette, picture.range, row);
+        return;
+    }
     for (int group = 0; group + 4 <= picture.row->bytesPerLine; group += 4) {
         yjk::YaeGroup(line + group, picture.palette, picture.range, row + 3 * group);
     }

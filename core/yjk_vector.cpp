@@ -1,5 +1,6 @@
-// SCREEN 12 lines 32 pixels at a time with AVX2, on the processors that have it:
-// the same bytes as yjk::Group (core/yjk.h), which stays the reference.
+// SCREEN 10, 11 and 12 lines 32 pixels at a time with AVX2, on the processors that
+// have it: the same bytes as yjk::Group and yjk::YaeGroup (core/yjk.h), which stay
+// the reference.
 #include "core/yjk_vector.h"
 
 #include "core/yjk.h"
@@ -84,13 +85,39 @@ VECTOR_CODE inline __m256i Blue(__m256i y, __m256i chroma, ColourRange range) {
     return _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(fiveY, _mm256_set1_epi16(2)), 2), chroma);
 }
 
-// Blue, green and red of 32 pixels, each as bytes: in each 128-bit half the 8
-// even pixels, then the 8 odd ones (PlaceOfPixel).
-VECTOR_CODE inline void Channels(const BYTE* line, ColourRange range, __m256i channels[3]) {
+// The palette's 16 colours as three byte tables, each in both 128-bit halves, for
+// the shuffles that look a pixel's colour up.
+struct PaletteTables {
+    __m256i channel[3];  // blue, green, red
+};
+
+VECTOR_CODE inline PaletteTables MakePaletteTables(const RGBQUAD palette[MSX_PALETTE_ENTRIES]) {
+    alignas(32) signed char bytes[3][32];
+    for (int i = 0; i < 32; ++i) {
+        const RGBQUAD& colour = palette[i % 16];
+        bytes[0][i] = static_cast<signed char>(colour.rgbBlue);
+        bytes[1][i] = static_cast<signed char>(colour.rgbGreen);
+        bytes[2][i] = static_cast<signed char>(colour.rgbRed);
+    }
+    return PaletteTables{{Load(bytes[0]), Load(bytes[1]), Load(bytes[2])}};
+}
+
+// Blue, green and red of 32 pixels, each as bytes: in each 128-bit half the 8 even
+// pixels, then the 8 odd ones (PlaceOfPixel). SCREEN 12's bytes are YYYYYccc;
+// with `palette` they are SCREEN 10's YYYYAccc, whose pixels with A take palette
+// colour YYYY, the others the YJK colour of luminance YYYY × 2.
+VECTOR_CODE inline void Channels(const BYTE* line, ColourRange range, const PaletteTables* palette,
+                                 __m256i channels[3]) {
     __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line));
-    // Each byte YYYYYccc: the luminance of the even and of the odd pixels...
-    __m256i yEven = _mm256_srli_epi16(_mm256_and_si256(bytes, _mm256_set1_epi16(0x00F8)), 3);
-    __m256i yOdd = _mm256_srli_epi16(bytes, 11);
+    // The luminance of the even and of the odd pixels...
+    __m256i yEven, yOdd;
+    if (palette == nullptr) {
+        yEven = _mm256_srli_epi16(_mm256_and_si256(bytes, _mm256_set1_epi16(0x00F8)), 3);
+        yOdd = _mm256_srli_epi16(bytes, 11);
+    } else {
+        yEven = _mm256_srli_epi16(_mm256_and_si256(bytes, _mm256_set1_epi16(0x00F0)), 3);
+        yOdd = _mm256_and_si256(_mm256_srli_epi16(bytes, 11), _mm256_set1_epi16(0x1E));
+    }
     // ...and K = low0 + 8·low1, J = low2 + 8·low3, 6-bit two's complement.
     __m256i fields = _mm256_maddubs_epi16(_mm256_and_si256(bytes, _mm256_set1_epi8(7)), _mm256_set1_epi16(0x0801));
     __m256i chroma = _mm256_sub_epi16(_mm256_xor_si256(fields, _mm256_set1_epi16(32)), _mm256_set1_epi16(32));
@@ -101,12 +128,23 @@ VECTOR_CODE inline void Channels(const BYTE* line, ColourRange range, __m256i ch
     channels[0] = ChannelBytes(Blue(yEven, blueChroma, range), Blue(yOdd, blueChroma, range), range);
     channels[1] = ChannelBytes(_mm256_add_epi16(yEven, k), _mm256_add_epi16(yOdd, k), range);
     channels[2] = ChannelBytes(_mm256_add_epi16(yEven, j), _mm256_add_epi16(yOdd, j), range);
+    if (palette == nullptr) return;
+    // The palette colours, and where A is set, in the channels' order of pixels.
+    __m256i index = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_and_si256(bytes, _mm256_set1_epi16(0x00F0)), 4),
+                                        _mm256_srli_epi16(bytes, 12));
+    __m256i marked = _mm256_packs_epi16(
+        _mm256_cmpeq_epi16(_mm256_and_si256(bytes, _mm256_set1_epi16(0x0008)), _mm256_set1_epi16(0x0008)),
+        _mm256_cmpeq_epi16(_mm256_and_si256(bytes, _mm256_set1_epi16(0x0800)), _mm256_set1_epi16(0x0800)));
+    for (int c = 0; c < 3; ++c) {
+        channels[c] = _mm256_blendv_epi8(channels[c], _mm256_shuffle_epi8(palette->channel[c], index), marked);
+    }
 }
 
 // 32 pixels of blue, green, red, interleaved by byte shuffles within each half.
-VECTOR_CODE inline void DecodeThirtyTwo(const BYTE* line, ColourRange range, BYTE* row) {
+VECTOR_CODE inline void DecodeThirtyTwo(const BYTE* line, ColourRange range, const PaletteTables* palette,
+                                        BYTE* row) {
     __m256i channels[3];
-    Channels(line, range, channels);
+    Channels(line, range, palette, channels);
     __m256i out[3];
     for (int o = 0; o < 3; ++o) {
         out[o] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(channels[0], Load(kInterleave.mask[o][0])),
@@ -122,10 +160,19 @@ VECTOR_CODE inline void DecodeThirtyTwo(const BYTE* line, ColourRange range, BYT
 
 // The whole line in one function of the vector code, so that its steps inline.
 template <ColourRange range>
-VECTOR_CODE int DecodeBlocks(const BYTE* line, int lineBytes, BYTE* row) {
+VECTOR_CODE int DecodeBlocks(const BYTE* line, int lineBytes, const RGBQUAD* palette, BYTE* row) {
+    PaletteTables tables;
+    if (palette != nullptr) tables = MakePaletteTables(palette);
     int done = 0;
-    for (; done + 32 <= lineBytes; done += 32) DecodeThirtyTwo(line + done, range, row + 3 * done);
+    for (; done + 32 <= lineBytes; done += 32) {
+        DecodeThirtyTwo(line + done, range, palette != nullptr ? &tables : nullptr, row + 3 * done);
+    }
     return done;
+}
+
+int Blocks(const BYTE* line, int lineBytes, ColourRange range, const RGBQUAD* palette, BYTE* row) {
+    return range == COLOURS_FULL ? DecodeBlocks<COLOURS_FULL>(line, lineBytes, palette, row)
+                                 : DecodeBlocks<COLOURS_CLASSIC>(line, lineBytes, palette, row);
 }
 
 }  // namespace
@@ -136,9 +183,14 @@ BOOL VectorYjkAvailable(void) {
 }
 
 void DecodeYjkVector(const BYTE* line, int lineBytes, ColourRange range, BYTE* row) {
-    int done = range == COLOURS_FULL ? DecodeBlocks<COLOURS_FULL>(line, lineBytes, row)
-                                     : DecodeBlocks<COLOURS_CLASSIC>(line, lineBytes, row);
+    int done = Blocks(line, lineBytes, range, nullptr, row);
     for (; done + 4 <= lineBytes; done += 4) yjk::Group(line + done, range, row + 3 * done);
+}
+
+void DecodeYaeVector(const BYTE* line, int lineBytes, const RGBQUAD palette[MSX_PALETTE_ENTRIES], ColourRange range,
+                     BYTE* row) {
+    int done = Blocks(line, lineBytes, range, palette, row);
+    for (; done + 4 <= lineBytes; done += 4) yjk::YaeGroup(line + done, palette, range, row + 3 * done);
 }
 
 #else
@@ -147,6 +199,11 @@ BOOL VectorYjkAvailable(void) { return FALSE; }
 
 void DecodeYjkVector(const BYTE* line, int lineBytes, ColourRange range, BYTE* row) {
     for (int done = 0; done + 4 <= lineBytes; done += 4) yjk::Group(line + done, range, row + 3 * done);
+}
+
+void DecodeYaeVector(const BYTE* line, int lineBytes, const RGBQUAD palette[MSX_PALETTE_ENTRIES], ColourRange range,
+                     BYTE* row) {
+    for (int done = 0; done + 4 <= lineBytes; done += 4) yjk::YaeGroup(line + done, palette, range, row + 3 * done);
 }
 
 #endif

@@ -96,18 +96,17 @@ bool HaveMemory(const JobRequest& request, const JobHost& host, bool pair, const
     return true;
 }
 
-// Step 6, Convert: the overwrite question and the output file. Only a file the host
-// agreed to replace is replaced, never one that appears later.
+// Step 6, Convert: the output file, and the overwrite question when a file is
+// there already. Only a file the host agreed to replace is replaced, never one that
+// appears later; a pipe or a device is written into, nothing replaced, unasked.
 bool BeginBitmap(const JobRequest& request, const JobHost& host, Job* job) {
-    OFSTRUCT info;
     UINT how = request.outputFlags | OUTPUT_KEEP_EXISTING;
-    if (OpenFile(request.bitmap, &info, OF_EXIST) != HFILE_ERROR) {
+    bool begun = BeginOutputFile(&job->output, request.bitmap, how);
+    if (!begun && job->output.error == EEXIST) {
         if (!host.ReplaceBitmap(host.context, request.bitmap)) return false;
-        how |= OUTPUT_REPLACE;
+        begun = BeginOutputFile(&job->output, request.bitmap, how | OUTPUT_REPLACE);
     }
-    if (!BeginOutputFile(&job->output, request.bitmap, how)) {
-        return Failed(host, FAILED_TO_CREATE, request.bitmap, job->output.error);
-    }
+    if (!begun) return Failed(host, FAILED_TO_CREATE, request.bitmap, job->output.error);
     job->outputBegun = true;
     return true;
 }

@@ -17,8 +17,9 @@
 //  4. the short-data rule: when it holds, ask the host, and on "go on" enlarge the
 //     screen blocks;
 //  5. the memory check;
-//  6. Convert: when the bitmap exists, ask the host whether to replace it; create
-//     the (temporary) output file;
+//  6. Convert: the (temporary) output file, asking the host first whether to replace
+//     a file that is there at the bitmap's name (a pipe or a device is written into,
+//     unasked);
 //  7. read the screens and the palette file in chunks, reporting 0 after each;
 //  8. emit the bitmap into the file or the view image, the palette taken by the
 //     mode's rule (core/picture.h);

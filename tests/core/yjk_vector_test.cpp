@@ -54,3 +54,32 @@ TEST(YjkVector, EqualsTheScalarRuleForMillionsOfRandomGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// SCREEN 10 and 11: both kinds of pixel, every palette colour, random groups.
+TEST(YaeVector, EqualsTheScalarRuleForMillionsOfRandomGroups) {
+    if (!VectorYjkAvailable()) GTEST_SKIP() << "no vector instructions here: the scalar rule is used";
+    RGBQUAD palette[16];
+    for (int i = 0; i < 16; ++i) {
+        palette[i] = RGBQUAD{static_cast<BYTE>(i * 16), static_cast<BYTE>(255 - i * 7), static_cast<BYTE>(i * 11 + 3), 0};
+    }
+    std::vector<BYTE> line(4 * 1000 + 12);
+    uint32_t state = 777;
+    for (int round = 0; round < 1000; ++round) {
+        for (BYTE& b : line) {
+            state = state * 1664525u + 1013904223u;
+            b = static_cast<BYTE>(state >> 24);
+        }
+        for (ColourRange range : {COLOURS_CLASSIC, COLOURS_FULL}) {
+            std::vector<BYTE> scalar(line.size() * 3), vector(line.size() * 3);
+            for (size_t group = 0; group + 4 <= line.size(); group += 4) {
+                yjk::YaeGroup(&line[group], palette, range, &scalar[3 * group]);
+            }
+            DecodeYaeVector(line.data(), static_cast<int>(line.size()), palette, range, vector.data());
+            ASSERT_EQ(vector, scalar) << "round " << round;
+        }
+    }
+}
+
+}  // namespace

@@ -139,13 +139,15 @@ private:
             Convert(RequestFor(options_, plan_[index]), &toBar, &outcome);
             return outcome;
         }
+        // The bar shows the conversion at least once, though a worker may have done
+        // it already, and then as it goes until it is done.
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!outcome.done) {
-            ready_.wait_for(lock, std::chrono::milliseconds(50));
+        for (;;) {
             int percent = outcome.percent;
-            if (percent >= 0) toBar.Report(toBar.context, percent);
+            toBar.Report(toBar.context, percent < 0 ? 0 : percent);
+            if (outcome.done) return outcome;
+            ready_.wait_for(lock, std::chrono::milliseconds(50));
         }
-        return outcome;
     }
 
     // Tells every conversion's messages in the order of the command line, and the

@@ -1,5 +1,6 @@
 // SetDIBitsToDevice: bottom-up device-independent bitmaps drawn through their
-// colour tables into a window's 0x00RRGGBB client surface; single pixels.
+// colour tables into a window's 0x00RRGGBB client surface, a row at a time; single
+// pixels.
 #include <algorithm>
 
 #include "win16/gdi.h"
@@ -8,12 +9,13 @@
 namespace win16::detail {
 namespace {
 
-// The colours a bitmap's pixel values stand for, as surface pixels.
+// The colours a bitmap's pixel values stand for, as surface pixels: all 256 an
+// index can name, those beyond the bitmap's table black.
 std::vector<DWORD> ColourTable(const BITMAPINFO* info, UINT colourUse, const DeviceContext& dc) {
     const BITMAPINFOHEADER& h = info->bmiHeader;
     size_t count = h.biClrUsed != 0 ? h.biClrUsed : (h.biBitCount <= 8 ? size_t{1} << h.biBitCount : 0);
     count = std::min<size_t>(count, 256);
-    std::vector<DWORD> table(count, 0);
+    std::vector<DWORD> table(256, 0);
     const BYTE* start = reinterpret_cast<const BYTE*>(info) + h.biSize;
     if (colourUse == DIB_PAL_COLORS) {
         // WORD indexes into the palette selected in the DC.
@@ -35,20 +37,26 @@ std::vector<DWORD> ColourTable(const BITMAPINFO* info, UINT colourUse, const Dev
     return table;
 }
 
-DWORD PixelAt(const BYTE* row, int x, int bitCount, const std::vector<DWORD>& table) {
-    size_t index = 0;
+// `count` pixels of a bitmap row from column `first`, through the colour table
+// (256 entries), into surface pixels: a whole row at a time, each depth its own loop.
+void ConvertRow(const BYTE* row, int bitCount, const std::vector<DWORD>& table, long first, long count, DWORD* out) {
     switch (bitCount) {
-        case 1: index = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
-        // Two pixels a byte, the left one in the high nibble.
-        case 4: index = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4); break;
-        case 8: index = row[x]; break;
-        case 24: {
-            const BYTE* bgr = row + 3 * x;
-            return (DWORD{bgr[2]} << 16) | (DWORD{bgr[1]} << 8) | bgr[0];
-        }
-        default: return 0;
+        case 1:
+            for (long x = first; x < first + count; ++x) *out++ = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            // Two pixels a byte, the left one in the high nibble.
+            for (long x = first; x < first + count; ++x) *out++ = table[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
+            break;
+        case 8:
+            for (long x = first; x < first + count; ++x) *out++ = table[row[x]];
+            break;
+        case 24:
+            for (const BYTE* bgr = row + 3 * first; count > 0; --count, bgr += 3) {
+                *out++ = (DWORD{bgr[2]} << 16) | (DWORD{bgr[1]} << 8) | bgr[0];
+            }
+            break;
     }
-    return index < table.size() ? table[index] : 0;
 }
 
 }  // namespace
@@ -87,12 +95,12 @@ int SetDIBitsToDevice(HDC dc, int xDest, int yDest, int width, int height, int x
             continue;
         }
         const BYTE* row = data + static_cast<size_t>(sourceRow - startScan) * stride;
-        for (int x = area.left; x < area.right; ++x) {
-            long sourceColumn = static_cast<long>(xSrc) + (x - xDest);
-            if (sourceColumn < 0 || sourceColumn >= h.biWidth) continue;
-            s.pixels[static_cast<size_t>(y) * s.width + x] =
-                PixelAt(row, static_cast<int>(sourceColumn), bitCount, table);
-        }
+        // The columns of the area that the bitmap has.
+        long left = std::max<long>(area.left, static_cast<long>(xDest) - xSrc);
+        long right = std::min<long>(area.right, static_cast<long>(xDest) - xSrc + h.biWidth);
+        if (left >= right) continue;
+        ConvertRow(row, bitCount, table, static_cast<long>(xSrc) + (left - xDest), right - left,
+                   &s.pixels[static_cast<size_t>(y) * s.width + left]);
     }
     MarkDrawn(*context, area);
     return static_cast<int>(scanLines);

@@ -83,9 +83,14 @@ Qt::Alignment StaticAlignment(DWORD style) {
 }
 
 void SetStaticText(QLabel* label, const WindowView& view) {
-    if (view.style & SS_NOPREFIX) {
+    // Rich text only where an '&' marks a mnemonic to underline: plain text is laid
+    // out far more cheaply, and the progress dialog's percent changes all the time.
+    if ((view.style & SS_NOPREFIX) || view.text.find('&') == std::string::npos) {
+        // The percent is set after every step, most often to what it shows already.
+        QString text = Text(view);
+        if (label->textFormat() == Qt::PlainText && label->text() == text) return;
         label->setTextFormat(Qt::PlainText);
-        label->setText(Text(view));
+        label->setText(text);
     } else {
         label->setTextFormat(Qt::RichText);
         label->setText(MnemonicRichText(view.text));

@@ -195,11 +195,22 @@ void QtPresentation::WaitForInput() {
     }
 }
 
-void QtPresentation::PollInput() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtPresentation::PollInput() {
+    // A long job polls after every step, hundreds of times a second: Qt's events,
+    // and with them the repaints and their trip to the display, are taken at most
+    // 50 times a second, which a person sees as smooth and answers as quickly.
+    if (lastPoll_.isValid() && lastPoll_.elapsed() < kPollIntervalMs) return;
+    lastPoll_.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 DialogFontMetrics QtPresentation::MeasureDialogFont(const std::string& faceName, int pointSize) {
     nextDialogFont_ = DialogFont(faceName, pointSize);
-    return MeasureFont(nextDialogFont_);
+    // Every dialog of a job measures the same font: it is looked up once.
+    auto key = std::make_pair(faceName, pointSize);
+    auto known = measuredFonts_.find(key);
+    if (known == measuredFonts_.end()) known = measuredFonts_.emplace(key, MeasureFont(nextDialogFont_)).first;
+    return known->second;
 }
 
 void QtPresentation::SyncModifiers(Qt::KeyboardModifiers modifiers) {

@@ -2,6 +2,7 @@
 // the user's mouse and keyboard handed back as the layer's input.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QObject>
 #include <QPointer>
@@ -69,6 +70,9 @@ private:
     QFont nextDialogFont_;
     bool shiftDown_ = false, controlDown_ = false;
     std::set<int> keysHandedIn_;  // keys whose press went to the layer
+    std::map<std::pair<std::string, int>, DialogFontMetrics> measuredFonts_;  // by face and size
+    static constexpr qint64 kPollIntervalMs = 20;
+    QElapsedTimer lastPoll_;  // since Qt's events were last taken by PollInput
 };
 
 }  // namespace win16::qt

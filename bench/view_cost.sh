@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# What a View costs in the window, from the chosen file to the painted picture,
+# counted in instructions by callgrind (a count, unlike a time, is the same from
+# run to run): the program views one SCREEN 8 dump at start, then a second through
+# File, View and the Open dialog; the second, with everything loaded that a View
+# loads once per run, is the View measured (ViewRequest and every paint of the
+# picture). Instructions become milliseconds at the rate this machine runs the
+# program natively, measured with perf when it can, else 1.2 ns each.
+#   bench/view_cost.sh [BUILD_DIR]        (a build with the window program: build by default)
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build}
+[ -x "$build/pixador" ] || { echo "no $build/pixador: build it first" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
+source "$top/tests/e2e/x_session.sh" "$(command -v valgrind)" "$build/pixador-convert"
+need_tools Xvfb xdotool callgrind_annotate
+
+write_screen8 "$WORK/FIRST.SC8"
+write_screen8 "$WORK/SECOND.SC8"
+start_x_server
+start_pixador --tool=callgrind --callgrind-out-file="$WORK/view.%p" --toggle-collect='ViewRequest*' \
+    --toggle-collect='PaintImage*' "$build/pixador" "$WORK/FIRST.SC8"
+wait_for_window "PIXADOR - $WORK/FIRST.SC8" >/dev/null || exit 1
+sleep 2
+# What the first View cost is forgotten: the profile written at the end holds the
+# second alone.
+callgrind_control -z "$PIXADOR_PID" >/dev/null || fail "callgrind_control cannot reach the program"
+keys alt+f
+keys v
+deadline=$((SECONDS + 60))
+until [ "$(xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do is_top_level "$w" && echo "$w"; done | wc -l)" -ge 2 ]; do
+    [ $SECONDS -lt $deadline ] || fail "the Open dialog did not appear"
+    sleep 0.2
+done
+sleep 1
+type_text "$WORK/SECOND.SC8"
+keys Return
+main=$(wait_for_window "PIXADOR - $WORK/SECOND.SC8") || exit 1
+sleep 2
+keys alt+F4
+wait "$PIXADOR_PID" 2>/dev/null
+profile="$WORK/view.$PIXADOR_PID"
+PIXADOR_PID=""
+[ -n "${KEEP_PROFILE:-}" ] && cp "$profile" "$KEEP_PROFILE"
+instructions=$(callgrind_annotate "$profile" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }')
+[ -n "$instructions" ] || fail "callgrind wrote no profile"
+printf 'View of a SCREEN 8 dump: %s instructions, about %.1f ms\n' "$instructions" \
+    "$(awk -v n="$instructions" 'BEGIN { print n * 1.2 / 1e6 }')"

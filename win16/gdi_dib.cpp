@@ -48,9 +48,20 @@ void ConvertRow(const BYTE* row, int bitCount, const std::vector<DWORD>& table, 
             // Two pixels a byte, the left one in the high nibble.
             for (long x = first; x < first + count; ++x) *out++ = table[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
             break;
-        case 8:
-            for (long x = first; x < first + count; ++x) *out++ = table[row[x]];
+        case 8: {
+            // Four at a time: the loop's own counting is most of the work otherwise.
+            const BYTE* in = row + first;
+            const DWORD* colours = table.data();
+            long x = 0;
+            for (; x + 4 <= count; x += 4) {
+                out[x] = colours[in[x]];
+                out[x + 1] = colours[in[x + 1]];
+                out[x + 2] = colours[in[x + 2]];
+                out[x + 3] = colours[in[x + 3]];
+            }
+            for (; x < count; ++x) out[x] = colours[in[x]];
             break;
+        }
         case 24:
             for (const BYTE* bgr = row + 3 * first; count > 0; --count, bgr += 3) {
                 *out++ = (DWORD{bgr[2]} << 16) | (DWORD{bgr[1]} << 8) | bgr[0];

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "jobs/progress.h"
+#include "res/resource.h"
 #include "tests/qt/qt_test_support.h"
 #include "tests/qt/ui_script.h"
 #include "ui/appstate.h"
@@ -35,6 +38,7 @@
 #include "win16/message_observer.h"
 #include "win16/qt/application_window.h"
 #include "win16/qt/dialog_font.h"
+#include "win16/qt/menu_bar.h"
 #include "win16/resources.h"
 #include "win16/win16.h"
 
@@ -625,6 +629,61 @@ private slots:
         // The base units of Windows' own system font, so that dialogs keep their size.
         QCOMPARE(units.averageWidth, 8);
         QCOMPARE(units.height, 16);
+    }
+
+    // A menu the program greys stays grey on the bar, one it does not stays as it
+    // is while the window is disabled and enabled again (so that the bar need not
+    // be laid out anew each time).
+    void aMenuOnTheBarIsGreyOnlyWhenTheProgramGreysIt() {
+        QWidget window;
+        auto* bar = new QMenuBar(&window);
+        win16::MenuTemplate menu;
+        menu.items.push_back(win16::MenuItemTemplate{MF_POPUP, 0, "&File", {{0, 1, "&Open", {}}}});
+        menu.items.push_back(win16::MenuItemTemplate{MF_POPUP | MF_GRAYED, 0, "&Mode", {{0, 2, "SC&8", {}}}});
+        win16::qt::FillMenuBar(bar, menu, 0);
+        auto states = [bar] {
+            QList<bool> enabled;
+            for (QAction* action : bar->actions()) enabled.append(action->isEnabled());
+            return enabled;
+        };
+        const QList<bool> own{true, false};
+        QCOMPARE(states(), own);
+        window.setEnabled(false);
+        QCOMPARE(states(), own);
+        window.setEnabled(true);
+        QCOMPARE(states(), own);
+    }
+
+    // A job's percent is set after every step; Qt is given a label's text when
+    // it next takes its events, the last text set, as plain text (an '&' would
+    // make it rich text, underlined).
+    void aLabelShowsItsLastTextWhenQtNextTakesItsEvents() {
+        HWND dialog = CreateDialog(appState.instance, "ConvBox", 0, MakeProcInstance(CONVBOX, appState.instance));
+        QVERIFY(dialog != 0);
+        auto* label = qobject_cast<QLabel*>(Shown(GetDlgItem(dialog, IDC_PERCENT)));
+        QVERIFY(label != nullptr);
+        char text[16];
+        for (int percent = 0; percent <= 100; ++percent) {
+            wsprintf(text, "%d%%", percent);
+            SetDlgItemText(dialog, IDC_PERCENT, text);
+        }
+        MSG message;
+        PeekMessage(&message, 0, 0, 0, PM_NOREMOVE);  // a job's poll
+        QCOMPARE(label->text(), QStringLiteral("100%"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        // Set again at once, the poll perhaps skipped so soon after the last:
+        // Qt's own loop hands it over before it paints.
+        SetDlgItemText(dialog, IDC_PERCENT, "7%");
+        PeekMessage(&message, 0, 0, 0, PM_NOREMOVE);
+        QCoreApplication::processEvents();
+        QCOMPARE(label->text(), QStringLiteral("7%"));
+        SetDlgItemText(dialog, IDC_PERCENT, "&Stop");
+        QCoreApplication::processEvents();
+        QCOMPARE(label->textFormat(), Qt::RichText);
+        // A label that goes before its text is handed over is simply gone.
+        SetDlgItemText(dialog, IDC_PERCENT, "8%");
+        DestroyWindow(dialog);
+        QCoreApplication::processEvents();
     }
 
     // With a popup open, Left and Right go to the neighbouring popup; none of

@@ -1,6 +1,8 @@
 // Popups, items, separators, grey and checked items of a menu template.
 #include "win16/qt/menu_bar.h"
 
+#include <QEvent>
+#include <QMenu>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
@@ -29,6 +31,34 @@ public:
     }
 };
 
+// A popup whose item on the bar is grey only when the menu itself is: Qt's own
+// QMenu greys its item whenever it is disabled, also as a child of a disabled
+// window, and the bar then lays out all its items again, twice a job.
+class PopupMenu : public QMenu {
+public:
+    PopupMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange &&
+            menuAction()->isEnabled() == !testAttribute(Qt::WA_ForceDisabled)) {
+            QWidget::changeEvent(event);  // the item already shows the menu's own state
+            return;
+        }
+        QMenu::changeEvent(event);
+    }
+};
+
+QMenu* AddPopup(QWidget* parent, const QString& title) {
+    auto* popup = new PopupMenu(title, parent);
+    if (auto* bar = qobject_cast<QMenuBar*>(parent)) {
+        bar->addMenu(popup);
+    } else {
+        static_cast<QMenu*>(parent)->addMenu(popup);
+    }
+    return popup;
+}
+
 bool Enabled(const MenuItemTemplate& item) { return (item.flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 
 void FillMenu(QMenu* menu, const std::vector<MenuItemTemplate>& items, HWND window) {
@@ -36,7 +66,7 @@ void FillMenu(QMenu* menu, const std::vector<MenuItemTemplate>& items, HWND wind
         if (item.flags & MF_SEPARATOR) {
             menu->addSeparator();
         } else if (item.flags & MF_POPUP) {
-            QMenu* popup = menu->addMenu(QString::fromStdString(item.text));
+            QMenu* popup = AddPopup(menu, QString::fromStdString(item.text));
             popup->setEnabled(Enabled(item));
             FillMenu(popup, item.children, window);
         } else {
@@ -70,7 +100,7 @@ void FillMenuBar(QMenuBar* bar, const MenuTemplate& menu, HWND window) {
     bar->clear();
     for (const MenuItemTemplate& popup : menu.items) {
         if (popup.flags & MF_POPUP) {
-            QMenu* qtMenu = bar->addMenu(QString::fromStdString(popup.text));
+            QMenu* qtMenu = AddPopup(bar, QString::fromStdString(popup.text));
             qtMenu->setEnabled(Enabled(popup));
             FillMenu(qtMenu, popup.children, window);
         } else if (!(popup.flags & MF_SEPARATOR)) {

@@ -13,9 +13,14 @@ void CopySurface(const Surface& surface, const QRect& area, QImage* image) {
     }
     QRect clipped = area.intersected(QRect(0, 0, surface.width, surface.height));
     if (clipped.isEmpty() || surface.pixels.size() < static_cast<size_t>(surface.width) * surface.height) return;
+    const size_t stride = static_cast<size_t>(surface.width);
+    const int count = clipped.width();
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-        for (int x = clipped.left(); x <= clipped.right(); ++x) row[x] = 0xFF000000u | surface.At(x, y);
+        // Plain pointers, so that the compiler need not fear that a pixel written
+        // changes the surface's width, and turns the loop into vector code.
+        const DWORD* from = surface.pixels.data() + y * stride + clipped.left();
+        QRgb* to = reinterpret_cast<QRgb*>(image->scanLine(y)) + clipped.left();
+        for (int x = 0; x < count; ++x) to[x] = 0xFF000000u | from[x];
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,12 +118,39 @@ void QtPresentation::Apply(HWND window, unsigned what) {
         if ((what & kChangedFocus) && view.focused) topLevel->Container()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    WindowView parent;
-    if (!GetWindowView(view.parent, &parent)) return;
-    UpdateControl(found->second.widget, view, what, QPoint(parent.clientRect.left, parent.clientRect.top));
+    // Only a move needs the parent's client origin (a new text, the common
+    // change, comes many times a second from a progress dialog).
+    QPoint origin;
+    if (what & kChangedGeometry) {
+        WindowView parent;
+        if (!GetWindowView(view.parent, &parent)) return;
+        origin = QPoint(parent.clientRect.left, parent.clientRect.top);
+    }
+    UpdateControl(found->second.widget, view, what, origin);
 }
 
-void QtPresentation::WindowChanged(HWND window, unsigned what) { Apply(window, what); }
+void QtPresentation::WindowChanged(HWND window, unsigned what) {
+    if (what == kChangedText) {
+        auto found = shown_.find(window);
+        if (found != shown_.end() && found->second.topLevel == nullptr &&
+            qobject_cast<QLabel*>(found->second.widget) != nullptr) {
+            // Given to Qt before its next event: the same turn of the loop that
+            // would have drawn it.
+            if (pendingLabelTexts_.empty()) {
+                QMetaObject::invokeMethod(this, &QtPresentation::ApplyPendingLabelTexts, Qt::QueuedConnection);
+            }
+            pendingLabelTexts_.insert(window);
+            return;
+        }
+    }
+    Apply(window, what);
+}
+
+void QtPresentation::ApplyPendingLabelTexts() {
+    std::set<HWND> labels;
+    labels.swap(pendingLabelTexts_);
+    for (HWND label : labels) Apply(label, kChangedText);
+}
 
 void QtPresentation::WindowDestroyed(HWND window) {
     auto found = shown_.find(window);
@@ -178,6 +206,7 @@ void QtPresentation::Beep(UINT) { QApplication::beep(); }
 bool QtPresentation::ShowHelp(const HelpRequest& request) { return help_.Show(request); }
 
 void QtPresentation::WaitForInput() {
+    ApplyPendingLabelTexts();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unsigned before = InputsHandedIn();
     while (InputsHandedIn() == before) {
@@ -201,6 +230,7 @@ void QtPresentation::PollInput() {
     // 50 times a second, which a person sees as smooth and answers as quickly.
     if (lastPoll_.isValid() && lastPoll_.elapsed() < kPollIntervalMs) return;
     lastPoll_.start();
+    ApplyPendingLabelTexts();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -57,6 +57,8 @@ private:
     TopLevelWindow* TopLevelOf(HWND window) const;
     QWidget* OwnerWidget(HWND owner) const;
     void Apply(HWND window, unsigned what);
+    // Shows the texts of the labels set since Qt last took its events.
+    void ApplyPendingLabelTexts();
     bool OnKey(QWidget* target, QKeyEvent* event);
     void SyncModifiers(Qt::KeyboardModifiers modifiers);
     void OnActivated(QWidget* window);
@@ -71,6 +73,10 @@ private:
     bool shiftDown_ = false, controlDown_ = false;
     std::set<int> keysHandedIn_;  // keys whose press went to the layer
     std::map<std::pair<std::string, int>, DialogFontMetrics> measuredFonts_;  // by face and size
+    // Labels whose new text Qt has not been given yet: a label is drawn only when
+    // Qt takes its events, so a text set many times in between (a job's percent)
+    // is handed over once, the last one.
+    std::set<HWND> pendingLabelTexts_;
     static constexpr qint64 kPollIntervalMs = 20;
     QElapsedTimer lastPoll_;  // since Qt's events were last taken by PollInput
 };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -33,10 +34,12 @@ Sources SourcesFor(ScreenMode mode) {
 void EmitToMemory(benchmark::State& state) {
     ScreenMode mode = static_cast<ScreenMode>(state.range(0));
     Sources sources = SourcesFor(mode);
-    std::vector<BYTE> image(VIEW_IMAGE_BYTES);
+    // A View's image, or more for an interlaced pair of full-colour screens, which
+    // is only ever converted to a file.
+    std::vector<BYTE> image(std::max<size_t>(VIEW_IMAGE_BYTES, bench::MemoryBytes(mode)));
     BOOL ready = FALSE;
     for (auto _ : state) {
-        BitmapSink sink = MemorySink(image.data(), VIEW_IMAGE_BYTES, &ready);
+        BitmapSink sink = MemorySink(image.data(), static_cast<DWORD>(image.size()), &ready);
         if (EmitBitmap(&sink, mode, &sources.first, &sources.second, nullptr, &kSilent) != EMIT_COMPLETED) {
             state.SkipWithError("emission failed");
         }

@@ -83,7 +83,9 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
                    .screen2 = request.screen2,
                    .palette = request.palette,
                    .bitmap = request.bitmap,
-                   .outputFlags = OUTPUT_DASH_IS_STDOUT,
+                   // With -y the user agreed beforehand: the file is begun as one
+                   // that replaces, its name looked up once, not again after the question.
+                   .outputFlags = static_cast<UINT>(OUTPUT_DASH_IS_STDOUT | (request.overwrite ? OUTPUT_REPLACE : 0)),
                    .range = request.range,
                    .png = request.png,
                    .thumbnailSize = request.thumbnailSize,

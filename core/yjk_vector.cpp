@@ -37,13 +37,6 @@ constexpr Interleave MakeInterleave() {
 }
 constexpr Interleave kInterleave = MakeInterleave();
 
-// A group's K (bytes 0-1 of its pair of 16-bit fields) or J (bytes 2-3), to the
-// two lanes of its pixels.
-alignas(32) constexpr signed char kSpreadK[32] = {0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13,
-                                                  0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13};
-alignas(32) constexpr signed char kSpreadJ[32] = {2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15,
-                                                  2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15};
-
 #define VECTOR_CODE __attribute__((target("avx2")))
 
 VECTOR_CODE inline __m256i Load(const signed char* bytes) {
@@ -80,9 +73,13 @@ VECTOR_CODE inline __m256i BlueChroma(__m256i j, __m256i k, ColourRange range) {
 // Blue of the pixels of luminance y: classic (5Y + 2) / 4 plus the chroma terms;
 // full (5Y + the terms) / 4 rounded toward minus infinity (the arithmetic shift).
 VECTOR_CODE inline __m256i Blue(__m256i y, __m256i chroma, ColourRange range) {
-    __m256i fiveY = _mm256_add_epi16(_mm256_slli_epi16(y, 2), y);
-    if (range == COLOURS_FULL) return _mm256_srai_epi16(_mm256_add_epi16(fiveY, chroma), 2);
-    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(fiveY, _mm256_set1_epi16(2)), 2), chroma);
+    if (range == COLOURS_FULL) {
+        __m256i fiveY = _mm256_add_epi16(_mm256_slli_epi16(y, 2), y);
+        return _mm256_srai_epi16(_mm256_add_epi16(fiveY, chroma), 2);
+    }
+    // (5Y + 2) / 4 as Y + (Y + 2) / 4: one step fewer.
+    __m256i quarter = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_set1_epi16(2)), 2);
+    return _mm256_add_epi16(_mm256_add_epi16(y, quarter), chroma);
 }
 
 // The palette's 16 colours as three byte tables, each in both 128-bit halves, for
@@ -121,8 +118,11 @@ VECTOR_CODE inline void Channels(const BYTE* line, ColourRange range, const Pale
     // ...and K = low0 + 8·low1, J = low2 + 8·low3, 6-bit two's complement.
     __m256i fields = _mm256_maddubs_epi16(_mm256_and_si256(bytes, _mm256_set1_epi8(7)), _mm256_set1_epi16(0x0801));
     __m256i chroma = _mm256_sub_epi16(_mm256_xor_si256(fields, _mm256_set1_epi16(32)), _mm256_set1_epi16(32));
-    __m256i k = _mm256_shuffle_epi8(chroma, Load(kSpreadK));
-    __m256i j = _mm256_shuffle_epi8(chroma, Load(kSpreadJ));
+    // Each spread to both lanes of its group by shifts, not shuffles: the shuffles
+    // all queue for one execution port, which the interleaving below keeps busy.
+    const __m256i lowLane = _mm256_set1_epi32(0x0000FFFF);
+    __m256i k = _mm256_or_si256(_mm256_and_si256(chroma, lowLane), _mm256_slli_epi32(chroma, 16));
+    __m256i j = _mm256_or_si256(_mm256_andnot_si256(lowLane, chroma), _mm256_srli_epi32(chroma, 16));
     __m256i blueChroma = BlueChroma(j, k, range);
 
     channels[0] = ChannelBytes(Blue(yEven, blueChroma, range), Blue(yOdd, blueChroma, range), range);
@@ -158,21 +158,27 @@ VECTOR_CODE inline void DecodeThirtyTwo(const BYTE* line, ColourRange range, con
     _mm256_storeu_si256(target + 2, _mm256_permute2x128_si256(out[1], out[2], 0x31));
 }
 
-// The whole line in one function of the vector code, so that its steps inline.
-template <ColourRange range>
+// The whole line in one function of the vector code, so that its steps inline;
+// one loop for each range, with the palette or without, so that none carries the
+// registers of another's constants.
+template <ColourRange range, bool withPalette>
 VECTOR_CODE int DecodeBlocks(const BYTE* line, int lineBytes, const RGBQUAD* palette, BYTE* row) {
     PaletteTables tables;
-    if (palette != nullptr) tables = MakePaletteTables(palette);
+    if constexpr (withPalette) tables = MakePaletteTables(palette);
     int done = 0;
     for (; done + 32 <= lineBytes; done += 32) {
-        DecodeThirtyTwo(line + done, range, palette != nullptr ? &tables : nullptr, row + 3 * done);
+        DecodeThirtyTwo(line + done, range, withPalette ? &tables : nullptr, row + 3 * done);
     }
     return done;
 }
 
 int Blocks(const BYTE* line, int lineBytes, ColourRange range, const RGBQUAD* palette, BYTE* row) {
-    return range == COLOURS_FULL ? DecodeBlocks<COLOURS_FULL>(line, lineBytes, palette, row)
-                                 : DecodeBlocks<COLOURS_CLASSIC>(line, lineBytes, palette, row);
+    if (palette != nullptr) {
+        return range == COLOURS_FULL ? DecodeBlocks<COLOURS_FULL, true>(line, lineBytes, palette, row)
+                                     : DecodeBlocks<COLOURS_CLASSIC, true>(line, lineBytes, palette, row);
+    }
+    return range == COLOURS_FULL ? DecodeBlocks<COLOURS_FULL, false>(line, lineBytes, palette, row)
+                                 : DecodeBlocks<COLOURS_CLASSIC, false>(line, lineBytes, palette, row);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Emitting a picture into memory against a plain memcpy of the same bytes, mode by
+# mode: the CPU time of pixador-bench's EmitToMemory over PlainMemcpy's (medians
+# of a few repetitions).
+#   bench/emit_ratio.sh [BUILD_DIR]     (a Release build: build-release by default)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build-release}
+if [ ! -x "$build/pixador-bench" ]; then
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_QT=OFF >/dev/null
+    cmake --build "$build" -j "$(nproc)" --target pixador-bench >/dev/null 2>&1
+fi
+"$build/pixador-bench" --benchmark_filter='^(EmitToMemory|PlainMemcpy)/' --benchmark_repetitions="${RUNS:-5}" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '
+        # name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,...
+        $1 ~ /_median"?$/ {
+            name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+            split(name, part, "/"); label = $8; gsub(/"/, "", label)
+            cpu[part[1], part[2]] = $4; mode[part[2]] = label
+        }
+        END {
+            for (m = 0; (m "") in mode; ++m) {
+                printf "%-8s emission %.2fx memcpy\n", mode[m], cpu["EmitToMemory", m] / cpu["PlainMemcpy", m]
+            }
+        }'

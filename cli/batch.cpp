@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -52,8 +53,9 @@ int MakeDirectoryIfMissing(const char* directory, FILE* messages) {
     return 0;
 }
 
-// One conversion's outcome, kept until its turn to be told.
-struct Outcome {
+// One conversion's outcome, kept until its turn to be told; each on a cache line
+// of its own, since neighbours are written by different threads.
+struct alignas(64) Outcome {
     std::atomic<int> percent{-1};  // the last report, for the bar; -1 before the first
     bool done = false;             // under the batch's lock, with what follows
     ConvertResult result = CONVERT_FAILED;
@@ -64,7 +66,10 @@ struct Outcome {
 // when that is nullptr into `outcome` for the bar to show.
 void Convert(const ConvertRequest& request, const ProgressSink* progress, Outcome* outcome) {
     ProgressSink recording{outcome,
-                           [](void* context, int percent) { static_cast<Outcome*>(context)->percent = percent; },
+                           [](void* context, int percent) {
+                               std::atomic<int>& last = static_cast<Outcome*>(context)->percent;
+                               if (last.load(std::memory_order_relaxed) != percent) last.store(percent, std::memory_order_relaxed);
+                           },
                            [](void*) { return Interrupted(); }};
     if (progress == nullptr) progress = &recording;
     char* text = nullptr;
@@ -102,10 +107,7 @@ public:
         }
         parallel_ = !workers.empty();
         int status = TellInOrder();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
+        stopping_ = true;
         for (std::thread& worker : workers) worker.join();
         return status;
     }
@@ -118,15 +120,13 @@ private:
             size_t index = next_.fetch_add(1);
             if (index >= plan_.size()) return;
             if (alone_[index]) continue;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (stopping_ || Interrupted()) return;
-            }
+            if (stopping_ || Interrupted()) return;
             Outcome& outcome = outcomes_[index];
             Convert(RequestFor(options_, plan_[index]), nullptr, &outcome);
             std::lock_guard<std::mutex> lock(mutex_);
             outcome.done = true;
-            ready_.notify_all();
+            // Only the outcome the main thread waits for wakes it.
+            if (index == awaited_) ready_.notify_one();
         }
     }
 
@@ -142,6 +142,7 @@ private:
         // The bar shows the conversion at least once, though a worker may have done
         // it already, and then as it goes until it is done.
         std::unique_lock<std::mutex> lock(mutex_);
+        awaited_ = index;
         for (;;) {
             int percent = outcome.percent;
             toBar.Report(toBar.context, percent < 0 ? 0 : percent);
@@ -198,7 +199,8 @@ private:
     std::atomic<size_t> next_{0};
     std::mutex mutex_;
     std::condition_variable ready_;
-    bool stopping_ = false;
+    size_t awaited_ = SIZE_MAX;  // under the lock: the conversion the main thread waits for
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace

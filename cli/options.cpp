@@ -69,7 +69,7 @@ const char kHelpText[] =
     "\n"
     "examples:\n"
     "  pixador-convert GIRL.SC7 -o GIRL.BMP\n"
-    "  pixador-convert -i ODD.SC7 EVEN.SC7 -o FULL.BMP\n"
+    "  pixador-convert -i LACE.S07 LACE.S17 -o LACE.BMP\n"
     "  pixador-convert -p SUNSET.PL7 OTHER.SC7 -o OTHER.BMP\n"
     "  pixador-convert --colours full CASTLE.SC5 -o CASTLE.png\n"
     "  pixador-convert *.SC? *.S1? -d converted\n";

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include "win16/kernel_host.h"
@@ -20,6 +21,12 @@ void (*temporaryWatch)(LPCSTR) = nullptr;
 bool unnamedAllowed = true;
 
 constexpr int kNameAttempts = 16;
+
+// Files are put in place one at a time. The kernel names files in a directory one
+// at a time anyway (and a batch writes into one directory), but threads that wait
+// for it there spin; replacing a file can take long (ext4 starts writing the new
+// one out first), and then the waiters slow everything down. Waiting here, they sleep.
+std::mutex placingLock;
 
 void Watch(LPCSTR name) {
     if (temporaryWatch != nullptr) temporaryWatch(name);
@@ -143,11 +150,12 @@ int RenameIfFree(LPCSTR from, LPCSTR to) {
     return 0;
 }
 
-// Puts the unnamed file in place: directly when the name must be free (a link
-// never replaces), else through a named temporary file renamed over the target.
+// Puts the unnamed file in place: directly while the name is free (a link never
+// replaces), else, where replacing was agreed, through a named temporary file
+// renamed over the target.
 int PlaceUnnamed(OutputFile* output, int descriptor) {
-    if (!(output->how & OUTPUT_REPLACE)) return LinkUnnamed(descriptor, output->targetName);
-    int error = EEXIST;
+    int error = LinkUnnamed(descriptor, output->targetName);
+    if (error != EEXIST || !(output->how & OUTPUT_REPLACE)) return error;
     for (int attempt = 0; error == EEXIST && attempt < kNameAttempts; ++attempt) {
         if (!TemporaryNameFor(output->targetName, output->temporaryName, sizeof output->temporaryName)) {
             output->temporaryName[0] = '\0';
@@ -240,8 +248,10 @@ int CommitOutputFile(OutputFile* output) {
             Watch(nullptr);
         }
     } else if (output->kind == OUTPUT_UNNAMED) {
+        std::lock_guard<std::mutex> placing(placingLock);
         output->error = kept < 0 ? keptError : PlaceUnnamed(output, kept);
     } else if (output->kind == OUTPUT_NAMED) {
+        std::lock_guard<std::mutex> placing(placingLock);
         output->error = PlaceNamed(output);
     }
     if (kept >= 0) ::close(kept);

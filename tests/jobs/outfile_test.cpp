@@ -195,6 +195,19 @@ TEST_P(Output, ReplacingAFileThatAppearedMeanwhileIsAllowed) {
     ExpectWatchBalanced();
 }
 
+// Agreeing to replace costs a temporary name only where there is something to replace.
+TEST_P(Output, ReplacingWhereNothingIsPutsTheFileStraightInPlace) {
+    std::string target = dir.File("NEW.BMP");
+    OutputFile output;
+    ASSERT_EQ(BeginOutputFile(&output, target.c_str(), OUTPUT_REPLACE), 1);
+    EXPECT_EQ(_lwrite(output.handle, "BM", 2), 2u);
+    EXPECT_EQ(CommitOutputFile(&output), 1);
+    EXPECT_EQ(ReadWholeFile(target), (Bytes{'B', 'M'}));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"NEW.BMP"});
+    EXPECT_EQ(watched.size(), GetParam() == Temporary::Unnamed ? 0u : 2u);
+    ExpectWatchBalanced();
+}
+
 TEST_P(Output, AnyNameTheDirectoryTakesWorks) {
     std::string target = dir.File(std::string(250, 'b') + ".BMP");
     OutputFile output;

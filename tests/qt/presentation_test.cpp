@@ -130,19 +130,11 @@ private:
 
 private slots:
     void init() {
-        win16::ResetWindowLayer();
-        QVERIFY(win16::LoadProgramResources());
-        ResetAppState();
-        presentation_ = std::make_unique<win16::qt::QtPresentation>();
-        win16::SetPresentation(presentation_.get());
+        presentation_ = StartShownLayer();
+        QVERIFY(presentation_ != nullptr);
     }
 
-    void cleanup() {
-        win16::SetPresentation(nullptr);
-        presentation_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        win16::ResetWindowLayer();
-    }
+    void cleanup() { EndShownLayer(&presentation_); }
 
     void mainWindowHasTheLayersClientSizeTitleAndIcon() {
         QSize client, layerClient;

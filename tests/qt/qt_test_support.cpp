@@ -8,6 +8,8 @@
 #include <QWindow>
 
 #include "tests/support/bsave.h"
+#include "ui/appstate.h"
+#include "win16/resources.h"
 #include "win16/win16.h"
 
 namespace qt_test {
@@ -28,6 +30,22 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton
 }
 
 }  // namespace
+
+std::unique_ptr<win16::qt::QtPresentation> StartShownLayer() {
+    win16::ResetWindowLayer();
+    if (!win16::LoadProgramResources()) return nullptr;
+    ResetAppState();
+    auto presentation = std::make_unique<win16::qt::QtPresentation>();
+    win16::SetPresentation(presentation.get());
+    return presentation;
+}
+
+void EndShownLayer(std::unique_ptr<win16::qt::QtPresentation>* presentation) {
+    win16::SetPresentation(nullptr);
+    presentation->reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    win16::ResetWindowLayer();
+}
 
 HWND MainWindow() {
     return FindTopLevel([](const win16::WindowView& view, const char*) { return view.className == "PIXADORWClass"; },

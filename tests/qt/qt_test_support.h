@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@
 #include "win16/qt/qt_presentation.h"
 
 namespace qt_test {
+
+// A fresh window layer with the program's resources and state, shown by a new Qt
+// presentation (each test begins with one); and its end, deleted widgets included.
+std::unique_ptr<win16::qt::QtPresentation> StartShownLayer();
+void EndShownLayer(std::unique_ptr<win16::qt::QtPresentation>* presentation);
 
 // The program's main window (0 before it exists).
 HWND MainWindow();

@@ -71,19 +71,11 @@ private:
 
 private slots:
     void init() {
-        win16::ResetWindowLayer();
-        QVERIFY(win16::LoadProgramResources());
-        ResetAppState();
-        presentation_ = std::make_unique<win16::qt::QtPresentation>();
-        win16::SetPresentation(presentation_.get());
+        presentation_ = StartShownLayer();
+        QVERIFY(presentation_ != nullptr);
     }
 
-    void cleanup() {
-        win16::SetPresentation(nullptr);
-        presentation_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        win16::ResetWindowLayer();
-    }
+    void cleanup() { EndShownLayer(&presentation_); }
 
     void wholeFactorsForDpisAndPixadorScale() {
         const std::pair<double, int> steps[] = {{0, 1},   {72, 1},  {96, 1},  {120, 1}, {144, 1},  {167, 1},

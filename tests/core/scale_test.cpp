@@ -12,6 +12,14 @@
 
 namespace {
 
+// The SCREEN 8 picture of `data`, which must outlive it.
+Picture Sc8Picture(const std::vector<BYTE>& data) {
+    Picture picture;
+    MakePicture(&picture, SC8, ScreenData{data.data(), static_cast<DWORD>(data.size())}, nullptr, nullptr,
+                COLOURS_CLASSIC);
+    return picture;
+}
+
 TEST(FittedSize, SmallerByOneFactorNeverLarger) {
     struct Case {
         int width, height, size, fittedWidth, fittedHeight;
@@ -54,9 +62,7 @@ TEST(Thumbnail, APictureOfBlocksHalvedShowsEachBlock) {
     for (int y = 0; y < 212; ++y) {
         for (int x = 0; x < 256; ++x) data[static_cast<size_t>(y) * 256 + x] = static_cast<BYTE>((x / 2) * 7 + (y / 2) * 3);
     }
-    Picture picture;
-    ScreenData screen{data.data(), static_cast<DWORD>(data.size())};
-    MakePicture(&picture, SC8, screen, nullptr, nullptr, COLOURS_CLASSIC);
+    Picture picture = Sc8Picture(data);
     TempDir dir;
     std::string name = dir.File("thumb.png");
     OFSTRUCT info;
@@ -86,9 +92,7 @@ TEST(Thumbnail, APictureOfBlocksHalvedShowsEachBlock) {
 
 TEST(Thumbnail, CancelledWhileDecodingWritesNothing) {
     std::vector<BYTE> data(256 * 212, 0x55);
-    Picture picture;
-    ScreenData screen{data.data(), static_cast<DWORD>(data.size())};
-    MakePicture(&picture, SC8, screen, nullptr, nullptr, COLOURS_CLASSIC);
+    Picture picture = Sc8Picture(data);
     TempDir dir;
     std::string name = dir.File("thumb.png");
     OFSTRUCT info;

@@ -101,17 +101,23 @@ private:
 
 }  // namespace
 
-class PresentationTest : public QObject {
+class PresentationTest : public QObject, protected ShownProgram {
     Q_OBJECT
 
 private:
-    std::unique_ptr<win16::qt::QtPresentation> presentation_;
-
-    QWidget* Shown(HWND window) const { return presentation_->WidgetOf(window); }
-    win16::qt::ApplicationWindow* ShownMain() const {
-        return qobject_cast<win16::qt::ApplicationWindow*>(Shown(MainWindow()));
+    // Alt+F, then C: the File menu's Convert command, from the keyboard.
+    UiScript& ChooseConvertByKeyboard(UiScript& script) {
+        return script.Step("the main window is up", [this] { return MainReady(); },
+                           [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+            .Step("the File menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
+                  [] { PressKey(Qt::Key_C); });
     }
-    bool MainReady() const { return IsActiveQtWindow(ShownMain()); }
+    // The Convert dialog is up with the keyboard in its first edit; `dialog` is it.
+    bool ConvertDialogHasTheFirstEdit(HWND* dialog) const {
+        *dialog = DialogCaptioned("Pixador");
+        return *dialog != 0 && IsActiveQtWindow(Shown(*dialog)) &&
+               QApplication::focusWidget() == Shown(GetDlgItem(*dialog, 101));
+    }
     // The open popup's title, empty when none is open.
     static QString OpenPopup() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -123,18 +129,11 @@ private:
         return action != nullptr ? action->text() : QString();
     }
     static QImage Picture(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    void CloseMain() {
-        if (QWidget* main = ShownMain()) main->close();
-    }
     static int RunProgram() { return WinMain(1, 0, const_cast<LPSTR>(""), SW_SHOWNORMAL); }
 
 private slots:
-    void init() {
-        presentation_ = StartShownLayer();
-        QVERIFY(presentation_ != nullptr);
-    }
-
-    void cleanup() { EndShownLayer(&presentation_); }
+    void init() { QVERIFY(StartShownLayer()); }
+    void cleanup() { EndShownLayer(); }
 
     void mainWindowHasTheLayersClientSizeTitleAndIcon() {
         QSize client, layerClient;
@@ -262,16 +261,9 @@ private slots:
         bool radioCheckedByQtAlone = true, focusFollowedTab = false;
         QRadioButton* sc8 = nullptr;
         UiScript script;
-        script.Step("the main window is up", [&] { return MainReady(); },
-                    [] { PressKey(Qt::Key_F, Qt::AltModifier); })
-            .Step("the File menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
-                  [] { PressKey(Qt::Key_C); })
+        ChooseConvertByKeyboard(script)
             .Step("the Convert dialog has the keyboard in its first edit",
-                  [&] {
-                      dialog = DialogCaptioned("Pixador");
-                      return dialog != 0 && IsActiveQtWindow(Shown(dialog)) &&
-                             QApplication::focusWidget() == Shown(GetDlgItem(dialog, 101));
-                  },
+                  [&] { return ConvertDialogHasTheFirstEdit(&dialog); },
                   [&] { TypeText(typed); })
             .Step("the layer has the typed text", [&] { return DialogItemText(dialog, 101) == typed.toStdString(); },
                   [&] {
@@ -319,10 +311,7 @@ private slots:
         std::string screenField, bitmapField;
         bool openOverDialog = false;
         UiScript script;
-        script.Step("the main window is up", [&] { return MainReady(); },
-                    [] { PressKey(Qt::Key_F, Qt::AltModifier); })
-            .Step("the File menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
-                  [] { PressKey(Qt::Key_C); })
+        ChooseConvertByKeyboard(script)
             .Step("the Convert dialog is up", [&] { return (dialog = DialogCaptioned("Pixador")) != 0 && IsActiveQtWindow(Shown(dialog)); },
                   [&] {
                       // A mouse click on Browse 1, the real button.
@@ -792,16 +781,9 @@ private slots:
         int modeAfterArrow = -1;
         bool secondFieldEnabled = false;
         UiScript script;
-        script.Step("the main window is up", [&] { return MainReady(); },
-                    [] { PressKey(Qt::Key_F, Qt::AltModifier); })
-            .Step("the File menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
-                  [] { PressKey(Qt::Key_C); })
+        ChooseConvertByKeyboard(script)
             .Step("the Convert dialog has the keyboard in its first edit",
-                  [&] {
-                      dialog = DialogCaptioned("Pixador");
-                      return dialog != 0 && IsActiveQtWindow(Shown(dialog)) &&
-                             QApplication::focusWidget() == Shown(GetDlgItem(dialog, 101));
-                  },
+                  [&] { return ConvertDialogHasTheFirstEdit(&dialog); },
                   [&] {
                       browse = Shown(GetDlgItem(dialog, 104));
                       browsePlain = Picture(browse);

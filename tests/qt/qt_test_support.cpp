@@ -31,22 +31,6 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton
 
 }  // namespace
 
-std::unique_ptr<win16::qt::QtPresentation> StartShownLayer() {
-    win16::ResetWindowLayer();
-    if (!win16::LoadProgramResources()) return nullptr;
-    ResetAppState();
-    auto presentation = std::make_unique<win16::qt::QtPresentation>();
-    win16::SetPresentation(presentation.get());
-    return presentation;
-}
-
-void EndShownLayer(std::unique_ptr<win16::qt::QtPresentation>* presentation) {
-    win16::SetPresentation(nullptr);
-    presentation->reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    win16::ResetWindowLayer();
-}
-
 HWND MainWindow() {
     return FindTopLevel([](const win16::WindowView& view, const char*) { return view.className == "PIXADORWClass"; },
                         nullptr);
@@ -107,6 +91,30 @@ void WriteScreen8(const QString& path) {
     std::vector<uint8_t> data(0xD400);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i * 7 + i / 256) & 0xFF);
     WriteBsaveFile(path.toStdString(), data);
+}
+
+bool ShownProgram::StartShownLayer() {
+    win16::ResetWindowLayer();
+    if (!win16::LoadProgramResources()) return false;
+    ResetAppState();
+    presentation_ = std::make_unique<win16::qt::QtPresentation>();
+    win16::SetPresentation(presentation_.get());
+    return true;
+}
+
+void ShownProgram::EndShownLayer() {
+    win16::SetPresentation(nullptr);
+    presentation_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    win16::ResetWindowLayer();
+}
+
+win16::qt::ApplicationWindow* ShownProgram::ShownMain() const {
+    return qobject_cast<win16::qt::ApplicationWindow*>(Shown(MainWindow()));
+}
+
+void ShownProgram::CloseMain() {
+    if (QWidget* main = ShownMain()) main->close();
 }
 
 }  // namespace qt_test

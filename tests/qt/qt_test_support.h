@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "win16/presentation.h"
+#include "win16/qt/application_window.h"
 #include "win16/qt/qt_presentation.h"
 
 namespace qt_test {
 
-// A fresh window layer with the program's resources and state, shown by a new Qt
-// presentation (each test begins with one); and its end, deleted widgets included.
-std::unique_ptr<win16::qt::QtPresentation> StartShownLayer();
-void EndShownLayer(std::unique_ptr<win16::qt::QtPresentation>* presentation);
 
 // The program's main window (0 before it exists).
 HWND MainWindow();
@@ -40,5 +37,24 @@ void Drag(QWidget* widget, QPoint from, QPoint to);
 
 // A SCREEN 8 BSAVE dump: header, then 54,272 bytes of a pattern.
 void WriteScreen8(const QString& path);
+
+// What a test of the program in Qt windows has: a fresh window layer with the
+// program's resources and state, shown by a new Qt presentation (each test begins
+// with one, and ends it, deleted widgets included), and the real widgets of its
+// windows.
+class ShownProgram {
+protected:
+    // False when the program's resources cannot be loaded.
+    bool StartShownLayer();
+    void EndShownLayer();
+
+    QWidget* Shown(HWND window) const { return presentation_->WidgetOf(window); }
+    win16::qt::ApplicationWindow* ShownMain() const;
+    // The main window is up and has the keyboard.
+    bool MainReady() const { return IsActiveQtWindow(ShownMain()); }
+    void CloseMain();
+
+    std::unique_ptr<win16::qt::QtPresentation> presentation_;
+};
 
 }  // namespace qt_test

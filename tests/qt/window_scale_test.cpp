@@ -50,32 +50,18 @@ QRect LayerRect(HWND control) {
 
 }  // namespace
 
-class WindowScaleTest : public QObject {
+class WindowScaleTest : public QObject, protected ShownProgram {
     Q_OBJECT
 
 private:
-    std::unique_ptr<win16::qt::QtPresentation> presentation_;
-
-    QWidget* Shown(HWND window) const { return presentation_->WidgetOf(window); }
-    win16::qt::ApplicationWindow* ShownMain() const {
-        return qobject_cast<win16::qt::ApplicationWindow*>(Shown(MainWindow()));
-    }
-    bool MainReady() const { return IsActiveQtWindow(ShownMain()); }
-    void CloseMain() {
-        if (QWidget* main = ShownMain()) main->close();
-    }
     static int RunProgram(const std::vector<std::string>& files = {}) {
         std::string commandLine = win16::CommandLineOf(files);
         return WinMain(1, 0, commandLine.data(), SW_SHOWNORMAL);
     }
 
 private slots:
-    void init() {
-        presentation_ = StartShownLayer();
-        QVERIFY(presentation_ != nullptr);
-    }
-
-    void cleanup() { EndShownLayer(&presentation_); }
+    void init() { QVERIFY(StartShownLayer()); }
+    void cleanup() { EndShownLayer(); }
 
     void wholeFactorsForDpisAndPixadorScale() {
         const std::pair<double, int> steps[] = {{0, 1},   {72, 1},  {96, 1},  {120, 1}, {144, 1},  {167, 1},

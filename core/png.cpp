@@ -22,15 +22,15 @@ constexpr BYTE kColourRgb = 2, kColourPalette = 3;
 enum Filter : BYTE { FILTER_NONE, FILTER_SUB, FILTER_UP, FILTER_AVERAGE, FILTER_PAETH, FILTER_TYPES };
 
 // libdeflate's levels, chosen for time at the size a careful optimiser reaches
-// (bench/png_ratio.sh weighs both, against optipng -o2 and netpbm's pnmtopng). On
-// the encoder's screens of photographs and on pixel art, level 7 comes within 1-3 %
-// of optipng's bytes, level 6 within 1-4 % in a third less time, level 8 gains 1 %
-// for 60 % more. Level 6 is for a small image that compresses poorly (a dithered
-// photograph): a conversion's fixed costs (start-up, reading, decoding) already take
-// most of its time, level 7 would add a third to it and gain it 1-2 %. A large
-// image, or one that compresses well (flat colours, pixel art, much black, where
-// level 7 gains 3-6 %), gets level 7.
-constexpr int kSmallLevel = 6;
+// (bench/png_ratio.sh weighs both, against optipng -o2 and netpbm's pnmtopng).
+//  - A small image that compresses poorly (a dithered photograph in 16 or 256
+//    colours): level 5, within 0.5 % of level 6's bytes in less time, where a
+//    conversion's fixed costs (start-up, reading, decoding) already take most of it.
+//  - Pixel art, flat colours, much black: level 7, 3-6 % smaller than level 6.
+//  - Any other image: level 7. Level 8, the near-optimal parse, would make a
+//    true-colour photograph of much sky or black 2-3 % smaller (elsewhere 0.3-1 %),
+//    for three or four times the time: more than a conversion's whole.
+constexpr int kSmallLevel = 5;
 constexpr int kLevel = 7;
 constexpr size_t kSmallImageBytes = 128 * 1024;  // of filtered rows: SCREEN 5, 6, 7 and 8 are small, 12 not
 // An image compresses well when a quick greedy parse of its sample leaves fewer than

@@ -34,6 +34,9 @@ constexpr Form kForms[SCREEN_MODE_COUNT] = {
     {SC7, P, 4, 16},    {SC7INT, P, 4, 16}, {SC8, P, 8, 256},    {SC12, RGB, 8, 0},    {SC5, P, 4, 16},
     {SC6, P, 2, 4},     {SC10, RGB, 8, 0},  {SC11, RGB, 8, 0},   {SC5INT, P, 4, 16},   {SC6INT, P, 2, 4},
     {SC8INT, P, 8, 256}, {SC10INT, RGB, 8, 0}, {SC11INT, RGB, 8, 0}, {SC12INT, RGB, 8, 0},
+    // The pattern modes: colour codes of 4 bits, of which 0 (transparent) and 1 are
+    // both black, one entry in the PNG.
+    {SC2, P, 4, 15},    {SC3, P, 4, 15},    {SC4, P, 4, 15},
 };
 
 // Noise as long as the picture, or to the end of the palette table where the dump
@@ -141,11 +144,15 @@ TEST_P(EveryMode, PngHoldsTheBitmapsPixelsAndOnlyTheFourChunks) {
     EXPECT_EQ(fromPng.colourType, form.colourType);
     EXPECT_EQ(fromPng.bitDepth, form.bitDepth);
     ASSERT_EQ(fromPng.palette.size(), form.entries);
-    for (size_t i = 0; i < form.entries; ++i) EXPECT_EQ(fromPng.palette[i], fromBmp.palette[i]) << "entry " << i;
+    // Entry for entry where no two of the bitmap's colours are the same (else the
+    // pixels below tell).
+    if (fromBmp.palette.size() == form.entries) {
+        for (size_t i = 0; i < form.entries; ++i) EXPECT_EQ(fromPng.palette[i], fromBmp.palette[i]) << "entry " << i;
+    }
     ASSERT_EQ(fromPng.pixels.size(), fromBmp.pixels.size());
     for (int y = 0; y < fromBmp.height; ++y) {
         for (int x = 0; x < fromBmp.width; ++x) {
-            ASSERT_EQ(fromPng.At(x, y), fromBmp.At(x, y)) << "x " << x << ", y " << y;
+            ASSERT_EQ(fromPng.Colour(x, y), fromBmp.Colour(x, y)) << "x " << x << ", y " << y;
         }
     }
     // Noise uses every index, so none of them went astray in the packing.

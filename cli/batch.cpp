@@ -65,6 +65,7 @@ ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& co
     request.inPlace = options.inPlace;
     request.quiet = options.quiet;
     request.problem = conversion.problem.empty() ? nullptr : conversion.problem.c_str();
+    request.headerless = options.headerless;
     *making = MakingFor(options, conversion);
     request.making = making;
     return request;

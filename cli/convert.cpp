@@ -78,6 +78,7 @@ void TellFailure(void* context, JobFailure failure, LPCSTR file, int error) {
             break;
         case FAILED_TO_CREATE:
         case FAILED_TO_WRITE: TellCannotWrite(messages, file, error); break;
+        case FAILED_NOT_SCREEN: TellAboutFile(messages, file, "not an MSX screen file (no BSAVE header)"); break;
         case FAILED_NOT_A_PICTURE: TellAboutFile(messages, file, "cannot read the picture"); break;
         case FAILED_NOT_A_PALETTE:
             TellAboutFile(messages, file, "not a palette file: it holds fewer than the 32 bytes of 16 colours");
@@ -104,15 +105,16 @@ void TellPowerOnPalette(void* context, LPCSTR screen, LPCSTR paletteName) {
 
 enum SpoolResult { SPOOLED, SPOOL_FAILED, SPOOL_CANCELLED };
 
-// Standard input as a screen file: what the engine reads of it (the header and one
-// segment) copied into a file in memory, which is measured and read as any file
-// is; the rest is read to its end and counted, so that a stream longer than any
-// screen file's size can be is refused as such a file is. A picture (by its first
-// bytes) is kept whole, up to one byte more than the largest that is read, so that
-// a longer one is refused as a file is.
+// Standard input as a screen file: what the engine reads of it copied into a file
+// in memory, which is measured and read as any file is: the header and one
+// segment of a dump, or two segments of packed data (packed a byte in two at
+// worst, which no packing needs to exceed); the rest is read to its end and
+// counted, so that a stream longer than any screen file's size can be is refused
+// as such a file is. A picture (by its first bytes) is kept whole, up to one byte
+// more than the largest that is read, so that a longer one is refused as a file is.
 SpoolResult SpoolStandardInput(const ProgressSink* progress, HFILE* handle, int* error) {
-    size_t kKept = BSAVE_HEADER_BYTES + SCREEN_SEGMENT_BYTES;
-    bool kindKnown = false;
+    size_t kKept = BSAVE_HEADER_BYTES + 2 * SCREEN_SEGMENT_BYTES;
+    bool kindKnown = false, picture = false;
     BYTE start[8];
     size_t started = 0;
     *handle = HFILE_ERROR;
@@ -144,12 +146,13 @@ SpoolResult SpoolStandardInput(const ProgressSink* progress, HFILE* handle, int*
         for (ssize_t k = 0; k < got && started < sizeof start; ++k) start[started++] = static_cast<BYTE>(buffer[k]);
         if (!kindKnown && started == sizeof start) {
             kindKnown = true;
-            if (PictureKindOf(start, started) != PICTURE_UNKNOWN) kKept = PICTURE_FILE_LIMIT + 1;
+            picture = PictureKindOf(start, started) != PICTURE_UNKNOWN;
+            if (picture) kKept = PICTURE_FILE_LIMIT + 1;
         }
         size_t kept = total < kKept ? std::min(static_cast<size_t>(got), static_cast<size_t>(kKept - total)) : 0;
         if (kept > 0 && ::write(copy, buffer, kept) != static_cast<ssize_t>(kept)) *error = errno != 0 ? errno : EIO;
         total += static_cast<unsigned long long>(got);
-        if (total > 0x7FFFFFFF && kKept <= BSAVE_HEADER_BYTES + SCREEN_SEGMENT_BYTES) *error = EFBIG;
+        if (total > 0x7FFFFFFF && !picture) *error = EFBIG;
         if (*error != 0) break;
     }
     if (result == SPOOLED && *error != 0) result = SPOOL_FAILED;
@@ -256,8 +259,12 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
         if (failed == CONVERT_CANCELLED) TellAboutFile(messages, request.bitmap, "interrupted; not written");
         return failed;
     }
-    // The content decides which way: a picture becomes a screen.
-    bool picture = request.making != nullptr &&
+    // The content decides which way: a picture becomes a screen; but with -f, where
+    // only the other way is open (a screen's mode told, to be written as a bitmap),
+    // it is read as a screen, as -f reads any file that is no MSX screen.
+    bool onlyAsScreen = request.force && request.problem == nullptr && request.making != nullptr &&
+                        request.making->problem != nullptr;
+    bool picture = request.making != nullptr && !onlyAsScreen &&
                    (standardInput[0] != HFILE_ERROR ? IsPictureHandle(standardInput[0]) : IsPictureFile(request.screen1));
     if (request.madeScreen != nullptr) *request.madeScreen = picture;
     if (picture) {
@@ -287,6 +294,8 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
                    .unreadablePaletteFails = TRUE,
                    .openScreen1 = standardInput[0],
                    .openScreen2 = standardInput[1]};
+    ScreenContent content = request.headerless ? CONTENT_HEADERLESS : request.force ? CONTENT_ANY : CONTENT_MSX_SCREEN;
+    job.content[0] = job.content[1] = content;
     switch (RunJob(&job, &host)) {
         case JOB_DONE: return CONVERT_DONE;
         case JOB_ENDED: return CONVERT_FAILED;

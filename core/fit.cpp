@@ -4,23 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/pixel_shape.h"
 #include "core/resample.h"
 
-// The VDP (TMS9918, V9938, V9958) draws a 256-pixel line at its master clock of
-// 21.477 MHz divided by 4, 945/176 MHz (5.37 MHz), whether it times the picture for
-// 60 Hz or 50 Hz; a 512-pixel line at twice that. A 4:3 picture has square pixels at
-// 135/22 MHz on a 60 Hz screen of 240 lines (Rec. ITU-R BT.601's 13.5 MHz with its
-// 10:11 pixels, halved for one field) and at 59/8 MHz (7.375 MHz) on a 50 Hz screen
-// of 288 lines (the 14.75 MHz square-pixel rate of 625-line video, halved). One MSX
-// pixel is therefore wide by the ratio of the two rates: 8/7 at 60 Hz and
-// 1298/945 (1.374) at 50 Hz for 256 pixels a line and one line a field; half that for
-// 512 pixels, twice that for interlaced lines (two fields a picture).
+// The shapes are the window's and the bitmaps' (core/pixel_shape.cpp says where
+// they come from): each aspect is the pixel shape of the same name.
+static_assert(static_cast<int>(ASPECT_SQUARE) == SHAPE_SQUARE && static_cast<int>(ASPECT_60HZ) == SHAPE_60HZ &&
+              static_cast<int>(ASPECT_50HZ) == SHAPE_50HZ);
+
 double PixelAspectRatio(PixelAspect aspect, int width, int height) {
-    double ratio = aspect == ASPECT_60HZ ? 8.0 / 7.0 : aspect == ASPECT_50HZ ? 1298.0 / 945.0 : 1.0;
-    if (aspect == ASPECT_SQUARE) return ratio;
-    if (width > 256) ratio /= 2;
-    if (height > 240) ratio *= 2;
-    return ratio;
+    Stretch stretch = PixelStretch(width, height, static_cast<PixelShape>(aspect));
+    return static_cast<double>(stretch.numerator) / static_cast<double>(stretch.denominator);
 }
 
 void FitPicture(const RgbImage& from, int width, int height, FitMode fit, PixelAspect aspect, Rgb8 background,

@@ -3,13 +3,22 @@
 #ifndef PIXADOR_RES_RESOURCE_H
 #define PIXADOR_RES_RESOURCE_H
 
-/* Menu commands (WM_COMMAND wParam), 101-106 */
+/* Menu commands (WM_COMMAND wParam), 101-122 */
 #define IDM_CONVERT      101
 #define IDM_VIEW         102
 #define IDM_EXIT         103
 #define IDM_FITWINDOW    104
 #define IDM_HELPINDEX    105
 #define IDM_ABOUT        106
+#define IDM_ZOOMIN       107
+#define IDM_ZOOMOUT      108
+/* The zoom factors: IDM_ZOOM1 + factor - 1 */
+#define IDM_ZOOM1        111
+#define IDM_ZOOM8        118
+/* The pixel shapes: IDM_SHAPE_SQUARE + PixelShape (core/pixel_shape.h) */
+#define IDM_SHAPE_SQUARE 120
+#define IDM_SHAPE_60HZ   121
+#define IDM_SHAPE_50HZ   122
 
 /* Controls of OPENBOX, 101-110; radio button id = IDC_MODE_SC7 + screen mode */
 #define IDC_SCREENFILE   101
@@ -25,6 +34,7 @@
 
 /* Controls of CONVBOX: its own dialog, so 101 again */
 #define IDC_PERCENT      101
+#define IDC_JOBTEXT      102
 
 /* Making MSX screens of pictures: the menu command, 130, and the controls of
    MAKEBOX, its own dialog: mode button = IDC_MAKE_MODE + EncodeMode
@@ -41,7 +51,7 @@
 #define IDC_MAKE_DITHER_LAST 123
 
 /* Strings. Ids are chosen so that each group fills one 16-string block of the
-   string table: 16 the filter list, 32-40 the job messages, 48-50 OPENBOX,
+   string table: 16 the filter list, 32-41 the job messages, 48-50 OPENBOX,
    64-65 the main window's own, 80-84 the making of screens. Each is written in
    every language block of pixador.rc. */
 #define IDS_FILTER       16
@@ -54,6 +64,7 @@
 #define IDS_NOTAFILE     38
 #define IDS_NOTSCREEN    39
 #define IDS_TOOLARGE     40
+#define IDS_LOADING      41
 #define IDS_NEEDSCREEN   48
 #define IDS_NEEDSCREEN2  49
 #define IDS_NEEDBITMAP   50
@@ -67,12 +78,16 @@
 #define IDS_NOTPICTURE   83
 #define IDS_CANNOTWRITESCREEN 84
 
-/* The Open dialog's filters: their places (from 1) in the list of IDS_FILTER */
+/* The Open dialog's filters: their places (from 1) in the list of IDS_FILTER,
+   whose last is all files */
 #define FILTER_SCREEN7     1
 #define FILTER_SCREEN8     2
 #define FILTER_SCREEN12    3
 #define FILTER_BITMAP      4
 #define FILTER_ANY_SCREEN  5
+#define FILTER_SCREEN2     6
+#define FILTER_SCREEN3     7
+#define FILTER_SCREEN4     8
 /* ... and in the list of IDS_PICTUREFILTER */
 #define FILTER_PICTURE     1
 

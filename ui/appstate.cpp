@@ -3,27 +3,11 @@
 
 #include <cstring>
 
-#include "core/dither.h"
 #include "res/resource.h"
 
-namespace {
+AppState appState;
 
-// What the program starts with: everything empty, SCREEN 7, and for making screens
-// SCREEN 5 diffused by Floyd-Steinberg.
-AppState StartState(void) {
-    AppState state;
-    std::memset(&state, 0, sizeof state);
-    state.screenMode = SC7;
-    state.madeMode = SC5;
-    state.madeDither = DITHER_FLOYD_STEINBERG;
-    return state;
-}
-
-}  // namespace
-
-AppState appState = StartState();
-
-void ResetAppState(void) { appState = StartState(); }
+void ResetAppState(void) { appState = AppState{}; }
 
 LPCSTR AppCaption(void) {
     static char caption[64];

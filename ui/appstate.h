@@ -1,7 +1,9 @@
 // The program's process-wide state: one value each, shared by the window, the
-// dialogs and the two jobs.
+// dialogs and the two jobs. What is not given here starts as zero.
 #pragma once
 
+#include "core/dither.h"
+#include "core/pixel_shape.h"
 #include "core/screen.h"
 #include "jobs/filename.h"
 #include "win16/win16.h"
@@ -9,7 +11,7 @@
 struct AppState {
     HINSTANCE instance;
     HWND mainWindow;
-    ScreenMode screenMode;  // SC7 at start; set by the Convert dialog and by View
+    ScreenMode screenMode = SC7;  // set by the Convert dialog and by View
     char screenFile1[FILE_NAME_BYTES];
     char screenFile2[FILE_NAME_BYTES];
     char bitmapFile[FILE_NAME_BYTES];
@@ -28,9 +30,13 @@ struct AppState {
     // choices, which hold from one making to the next.
     char pictureFile[FILE_NAME_BYTES];
     char madeScreenFile[FILE_NAME_BYTES];
-    ScreenMode madeMode;  // SC5 at start
-    int madeDither;       // a DitherKind (core/dither.h), Floyd-Steinberg at start
+    ScreenMode madeMode = SC5;
+    int madeDither = DITHER_FLOYD_STEINBERG;  // a DitherKind
+    int zoom = 1;  // the picture's size in the window: 1 to MAX_ZOOM times its bitmap's
+    PixelShape pixelShape = SHAPE_SQUARE;
 };
+
+#define MAX_ZOOM 8
 
 extern AppState appState;
 

@@ -1,14 +1,24 @@
-// The picture in the main window: painting with its palette, scrolling, sizing.
+// The picture in the main window: painting with its palette, scrolling, sizing,
+// zoom and pixel shape.
 #include "ui/display.h"
 
+#include "res/resource.h"
 #include "ui/appstate.h"
 
 namespace {
 
+// The size the picture of `mode` is shown at: its bitmap's, times the zoom, as
+// wide as the pixel shape makes it.
+int ShownWidth(ScreenMode mode) {
+    const ModeLayoutRow& layout = ModeLayout(mode);
+    return ShapedWidth(layout.imageWidth, layout.imageHeight, appState.pixelShape, appState.zoom);
+}
+
+int ShownHeight(ScreenMode mode) { return appState.zoom * ModeLayout(mode).imageHeight; }
+
 // The picture's size follows the current mode, not the picture last viewed.
 int ImageExtent(int bar) {
-    const ModeLayoutRow& layout = ModeLayout(appState.screenMode);
-    return bar == SB_HORZ ? layout.imageWidth : layout.imageHeight;
+    return bar == SB_HORZ ? ShownWidth(appState.screenMode) : ShownHeight(appState.screenMode);
 }
 
 int Positive(int value) { return value < 0 ? 0 : value; }
@@ -72,9 +82,20 @@ void PaintImage(HDC dc) {
     RealizePalette(dc);
     // The whole picture, its top-left corner moved up and left by the scroll positions;
     // the system clips it to what needs painting.
-    SetDIBitsToDevice(dc, -appState.scrollPos[SB_HORZ], -appState.scrollPos[SB_VERT], header->biWidth,
-                      header->biHeight, 0, 0, 0, header->biHeight, pixels,
-                      reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
+    int width = header->biWidth, height = header->biHeight;
+    if (appState.zoom == 1 && appState.pixelShape == SHAPE_SQUARE) {
+        SetDIBitsToDevice(dc, -appState.scrollPos[SB_HORZ], -appState.scrollPos[SB_VERT], width, height, 0, 0, 0,
+                          height, pixels, reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
+    } else {
+        // A whole factor makes each picture pixel a block of exactly its colour. The
+        // MSX's pixel shapes are no whole multiple across: there each column is the
+        // mean of the picture pixels it covers (HALFTONE's box filter), the rows
+        // still whole.
+        SetStretchBltMode(dc, HALFTONE);
+        StretchDIBits(dc, -appState.scrollPos[SB_HORZ], -appState.scrollPos[SB_VERT],
+                      ShapedWidth(width, height, appState.pixelShape, appState.zoom), appState.zoom * height, 0, 0,
+                      width, height, pixels, reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS, SRCCOPY);
+    }
     GlobalUnlock(appState.viewImage);
 }
 
@@ -118,12 +139,11 @@ void KeyToScroll(HWND window, WPARAM key) {
 }
 
 void WindowSizeForImage(ScreenMode mode, int* width, int* height) {
-    const ModeLayoutRow& layout = ModeLayout(mode);
     // The horizontal frame metric serves for both directions, as the frame is equally
     // thick all round.
     int frame = GetSystemMetrics(SM_CXFRAME);
-    *width = layout.imageWidth + 2 * frame;
-    *height = layout.imageHeight + 2 * frame + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
+    *width = ShownWidth(mode) + 2 * frame;
+    *height = ShownHeight(mode) + 2 * frame + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU);
 }
 
 void SizeWindowToImage(HWND window, ScreenMode mode) {
@@ -135,4 +155,82 @@ void SizeWindowToImage(HWND window, ScreenMode mode) {
 void FitWindow(void) {
     SizeWindowToImage(appState.mainWindow, appState.screenMode);
     ResetScroll(appState.mainWindow, FALSE);
+}
+
+void KeyToView(HWND window, WPARAM key) {
+    if (GetKeyState(VK_CONTROL) < 0) {
+        switch (key) {
+            case VK_OEM_PLUS:
+            case VK_ADD: SetZoom(window, appState.zoom + 1); return;
+            case VK_OEM_MINUS:
+            case VK_SUBTRACT: SetZoom(window, appState.zoom - 1); return;
+            case '0':
+            case VK_NUMPAD0: SetZoom(window, 1); return;
+        }
+    }
+    KeyToScroll(window, key);
+}
+
+namespace {
+
+// The Size menu shows the zoom and the shape chosen, and greys a zoom that goes no further.
+void ShowViewChoices(HWND window) {
+    HMENU menu = GetMenu(window);
+    for (int zoom = 1; zoom <= MAX_ZOOM; ++zoom) {
+        CheckMenuItem(menu, IDM_ZOOM1 + zoom - 1, zoom == appState.zoom ? MF_CHECKED : MF_UNCHECKED);
+    }
+    for (int shape = 0; shape < PIXEL_SHAPE_COUNT; ++shape) {
+        CheckMenuItem(menu, IDM_SHAPE_SQUARE + shape, shape == appState.pixelShape ? MF_CHECKED : MF_UNCHECKED);
+    }
+    EnableMenuItem(menu, IDM_ZOOMIN, appState.zoom < MAX_ZOOM ? MF_ENABLED : MF_GRAYED);
+    EnableMenuItem(menu, IDM_ZOOMOUT, appState.zoom > 1 ? MF_ENABLED : MF_GRAYED);
+}
+
+// The picture is shown at another size (it was width x height): the scroll
+// positions keep the same part of it at the window's top left, within the new ranges.
+void ShowResized(HWND window, int width, int height) {
+    int extents[2] = {width, height};
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        long position = appState.scrollPos[bar];
+        appState.scrollPos[bar] = extents[bar] > 0 ? static_cast<int>(position * ImageExtent(bar) / extents[bar]) : 0;
+    }
+    OnSize(window, appState.clientWidth, appState.clientHeight);
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        if (appState.scrollPos[bar] > appState.scrollMax[bar]) appState.scrollPos[bar] = appState.scrollMax[bar];
+        SetScrollPos(window, bar, appState.scrollPos[bar], TRUE);
+    }
+    ShowViewChoices(window);
+}
+
+}  // namespace
+
+void SetZoom(HWND window, int zoom) {
+    if (zoom < 1) zoom = 1;
+    if (zoom > MAX_ZOOM) zoom = MAX_ZOOM;
+    if (zoom == appState.zoom) return;
+    int width = ImageExtent(SB_HORZ), height = ImageExtent(SB_VERT);
+    appState.zoom = zoom;
+    ShowResized(window, width, height);
+}
+
+void SetPixelShape(HWND window, PixelShape shape) {
+    if (shape < 0 || shape >= PIXEL_SHAPE_COUNT || shape == appState.pixelShape) return;
+    int width = ImageExtent(SB_HORZ), height = ImageExtent(SB_VERT);
+    appState.pixelShape = shape;
+    ShowResized(window, width, height);
+}
+
+BOOL ViewCommand(HWND window, WPARAM command) {
+    if (command == IDM_ZOOMIN) {
+        SetZoom(window, appState.zoom + 1);
+    } else if (command == IDM_ZOOMOUT) {
+        SetZoom(window, appState.zoom - 1);
+    } else if (command >= IDM_ZOOM1 && command <= IDM_ZOOM8) {
+        SetZoom(window, static_cast<int>(command - IDM_ZOOM1) + 1);
+    } else if (command >= IDM_SHAPE_SQUARE && command < IDM_SHAPE_SQUARE + PIXEL_SHAPE_COUNT) {
+        SetPixelShape(window, static_cast<PixelShape>(command - IDM_SHAPE_SQUARE));
+    } else {
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -1,6 +1,8 @@
 // WinMain, the main window's class and MAINWNDPROC, which hands each message on.
 #include "ui/main.h"
 
+#include "core/modes.h"
+
 #include "jobs/make_screen.h"
 #include "res/resource.h"
 #include "ui/about.h"
@@ -25,11 +27,12 @@ int RunDialog(HWND owner, LPCSTR templateName, DLGPROC procedure) {
 
 int RunMakeDialog(HWND owner) { return RunDialog(owner, "MakeBox", MAKEBOX); }
 
-// A file dropped or named at the start: a picture (PNG, JPEG or BMP, by its
-// content) goes to Make MSX screen, named after it, which asks for the mode;
-// anything else is viewed.
+// A file dropped or named at the start: a name that tells a screen's mode is
+// viewed, as such a name always was, whatever the file holds; else a picture (PNG,
+// JPEG or BMP, by its content) goes to Make MSX screen, named after it, which asks
+// for the mode; anything else is viewed (and refused).
 void OpenChosenFile(HWND window) {
-    if (!IsPictureFile(appState.chosenFile)) {
+    if (ModeFromName(appState.chosenFile, NAMES_OF_VIEW) >= 0 || !IsPictureFile(appState.chosenFile)) {
         ViewRequest(window);
         return;
     }
@@ -61,6 +64,9 @@ void OnCommand(HWND window, WPARAM command) {
             break;
         case IDM_ABOUT:
             RunDialog(window, "AboutBox", ABOUT);
+            break;
+        default:
+            ViewCommand(window, command);  // zoom and pixel shape
             break;
     }
 }
@@ -143,7 +149,7 @@ LRESULT CALLBACK MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_DESTROY: OnDestroy(); return 0;
         case WM_SIZE: OnSize(window, LOWORD(lParam), HIWORD(lParam)); return 0;
         case WM_PAINT: return OnPaint(window, message, wParam, lParam);
-        case WM_KEYDOWN: KeyToScroll(window, wParam); return 0;
+        case WM_KEYDOWN: KeyToView(window, wParam); return 0;
         case WM_COMMAND: OnCommand(window, wParam); return 0;
         case WM_HSCROLL: ScrollImage(window, wParam, LOWORD(lParam), SB_HORZ); return 0;
         case WM_VSCROLL: ScrollImage(window, wParam, LOWORD(lParam), SB_VERT); return 0;

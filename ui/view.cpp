@@ -40,6 +40,11 @@ int View(HWND mainWindow, int mode) {
 
 int LoadInMode(HWND mainWindow, int mode) {
     BeginJobProgress(mainWindow);
+    // A View reads and shows; it converts nothing.
+    char doing[MESSAGE_TEXT_BYTES];
+    if (LoadString(appState.instance, IDS_LOADING, doing, sizeof doing) > 0) {
+        SetDlgItemText(appState.progressDialog, IDC_JOBTEXT, doing);
+    }
     int result = View(mainWindow, mode);
     EndJobProgress(mainWindow);
     SetScrollRange(mainWindow, SB_HORZ, 0, 0, TRUE);
@@ -48,19 +53,24 @@ int LoadInMode(HWND mainWindow, int mode) {
 }
 
 void RequestInMode(HWND mainWindow, int mode) {
+    // The old picture goes first. A View that then shows none (refused, declined,
+    // cancelled, failed) leaves no name of a picture in the title, and the mode
+    // the user had: nothing of the file it named was shown or kept.
+    ScreenMode modeBefore = appState.screenMode;
     appState.imageReady = FALSE;
     if (appState.viewImage != 0) GlobalFree(appState.viewImage);
     appState.viewImage = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, VIEW_IMAGE_BYTES);
     if (appState.viewImage == 0) {
         ShowStringMessage(mainWindow, IDS_NOIMAGEMEMORY, MB_OK);
-        return;
-    }
-    if (LoadInMode(mainWindow, mode)) {
+    } else if (LoadInMode(mainWindow, mode)) {
         char title[TITLE_BYTES];
         ViewTitle(title, sizeof title, appState.chosenFile);
         SetWindowText(mainWindow, title);
         InvalidateRect(mainWindow, nullptr, TRUE);
+        return;
     }
+    SetWindowText(mainWindow, AppCaption());
+    appState.screenMode = modeBefore;
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 
+#include "core/modes.h"
 #include "res/resource.h"
 #include "ui/appstate.h"
 #include "ui/progress.h"
+#include "win16/kernel_wait.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ UINT MessageFor(JobFailure failure, int error) {
         case FAILED_TO_READ: return IDS_CANNOTREAD;
         case FAILED_TO_CREATE:
         case FAILED_TO_WRITE: return IDS_CANNOTWRITE;
+        case FAILED_NOT_SCREEN: return IDS_NOTSCREEN;
         // Only a screen made of a picture fails so (RunWindowMakeJob); the window
         // names no palette file to keep.
         case FAILED_NOT_A_PICTURE: return IDS_NOTPICTURE;
@@ -59,16 +62,39 @@ void TellMakeFailure(void* context, JobFailure failure, LPCSTR file, int error) 
     TellFailure(context, failure, file, error);
 }
 
+// The names the window read before it looked at what files hold (a last character
+// of View's, "PIC.SC8") are read as they always were, whatever the file holds; any
+// other name must be an MSX screen's.
+ScreenContent ContentOfName(LPCSTR name) {
+    return name != nullptr && ModeFromLastCharacter(name, NAMES_OF_VIEW) >= 0 ? CONTENT_ANY : CONTENT_MSX_SCREEN;
+}
+
+// While a read waits on a slow disk, the job goes on taking its steps' one
+// message at a time (repaints, Cancel, Escape), and Cancel gives the read up.
+template <typename Run>
+JobResult WithReadWait(JobHost* host, Run run) {
+    win16::SetReadWait([host] {
+        host->progress.Report(host->progress.context, 0);
+        return !host->progress.IsCancelled(host->progress.context);
+    });
+    JobResult result = run();
+    win16::SetReadWait({});
+    return result;
+}
+
 }  // namespace
 
 JobResult RunWindowJob(HWND mainWindow, const JobRequest* request) {
     // A picture in the power-on colours is simply shown so.
     JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellFailure, nullptr, nullptr};
-    return RunJob(request, &host);
+    JobRequest job = *request;
+    job.content[0] = ContentOfName(request->screen1);
+    job.content[1] = ContentOfName(request->screen2);
+    return WithReadWait(&host, [&] { return RunJob(&job, &host); });
 }
 
 JobResult RunWindowMakeJob(HWND mainWindow, const MakeRequest* request) {
     // A picture has no short data; the message boxes say what a failure is, not why.
     JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellMakeFailure, nullptr, nullptr};
-    return RunMakeScreenJob(request, &host);
+    return WithReadWait(&host, [&] { return RunMakeScreenJob(request, &host); });
 }

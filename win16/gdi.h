@@ -1,5 +1,5 @@
 // GDI functions the program calls: stock objects, logical palettes, and drawing a
-// device-independent bitmap into a window's client surface.
+// device-independent bitmap into a window's client surface, as it is or scaled.
 #pragma once
 
 #include "win16/wintypes.h"
@@ -74,6 +74,37 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, int width, int height, int xSrc, int ySrc,
                       UINT startScan, UINT scanLines, LPCVOID bits, const BITMAPINFO* info,
                       UINT colourUse);
+
+// How StretchDIBits makes a picture larger or smaller (SetStretchBltMode). On
+// the layer's true-colour surfaces the two monochrome modes of Windows act as
+// COLORONCOLOR: each destination pixel takes the source pixel under its
+// top-left corner, so that at a whole factor every source pixel becomes a block
+// of exactly its colour. HALFTONE makes each destination pixel the mean of the
+// source pixels it covers, weighted by how much of it each covers and rounded
+// to the nearest: the same blocks at a whole factor; otherwise a pixel that
+// straddles the edge of two source pixels mixes them in proportion (a box
+// filter, along each axis).
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+#define STRETCH_ANDSCANS BLACKONWHITE
+#define STRETCH_ORSCANS WHITEONBLACK
+#define STRETCH_DELETESCANS COLORONCOLOR
+// Returns the previous mode, 0 for a bad DC or mode.
+int SetStretchBltMode(HDC dc, int mode);
+int GetStretchBltMode(HDC dc);
+
+#define SRCCOPY 0x00CC0020L
+
+// Draws the source rectangle (xSrc, ySrc: its lower-left corner in the bottom-up
+// DIB) of srcWidth x srcHeight pixels into the destWidth x destHeight rectangle
+// at (xDest, yDest) of the DC's client surface, scaled by the DC's stretch mode.
+// Bitmaps and clipping as SetDIBitsToDevice; SRCCOPY only, positive extents only,
+// and the source rectangle within the bitmap. Returns the number of scan lines
+// drawn, 0 on failure.
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, LPCVOID bits, const BITMAPINFO* info, UINT colourUse, DWORD rop);
 
 COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);

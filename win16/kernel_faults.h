@@ -23,6 +23,14 @@ void SetWriteFailure(std::function<bool()> fails);
 // restores normal reading.
 void SetReadLimit(std::function<long(UINT count)> limit);
 
+// Every later _lread calls `delay`() first, where the read is done (see
+// kernel_wait.h: a thread of its own while the program waits): a slow disk's
+// stand-in, which may block as long as it likes. The function is copied into
+// each read. An empty function restores normal reading.
+void SetReadDelay(std::function<void()> delay);
+// Reads given up by a wait (kernel_wait.h) whose blocked read has not ended yet.
+int AbandonedReadsInFlight();
+
 int OpenFileCount();
 int LiveGlobalBlockCount();
 int LiveLocalBlockCount();

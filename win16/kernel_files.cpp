@@ -4,13 +4,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "win16/kernel.h"
 #include "win16/kernel_faults.h"
 #include "win16/kernel_host.h"
+#include "win16/kernel_wait.h"
 
 namespace {
 
@@ -32,6 +41,9 @@ struct OpenedFile {
 thread_local std::vector<OpenedFile> openFiles;
 std::function<bool()> writeFails;
 std::function<long(UINT)> readLimit;
+std::function<void()> readDelay;
+thread_local std::function<bool()> readWait;
+std::atomic<int> abandonedReads{0};
 
 OpenedFile* FindFile(HFILE file) {
     if (file < 0 || static_cast<size_t>(file) >= openFiles.size() || openFiles[file].descriptor < 0) {
@@ -103,6 +115,128 @@ int OpenRegularFileToRead(LPCSTR name) {
     return descriptor;
 }
 
+// Reads `count` bytes unless the file ends first; the count read, or -1 with
+// errno set.
+ssize_t ReadAll(int descriptor, BYTE* target, size_t count) {
+    size_t total = 0;
+    while (total < count) {
+        ssize_t got = ::read(descriptor, target + total, count - total);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        total += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(total);
+}
+
+// A read done on another thread while the program's thread waits for it. That
+// thread reads a descriptor of its own (the file's, duplicated: the same
+// position) into a buffer of its own, so that a read the program gave up on
+// touches neither the program's buffer nor a descriptor number it may reuse.
+struct ReadOnItsOwn {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    ssize_t result = 0;
+    int error = 0;
+    std::unique_ptr<BYTE[]> bytes;
+    size_t count = 0;
+};
+
+// The threads such reads are done on. Starting a thread costs more than a fast
+// read, so one stays, idle, for the next read; a thread held by a read the
+// program gave up on stays with it until its disk answers, and then ends if
+// another is idle already. Never destroyed: its threads outlive main.
+class Readers {
+public:
+    static void Start(std::function<void()> work) {
+        Readers& readers = Instance();
+        std::unique_lock<std::mutex> hold(readers.lock_);
+        if (readers.idle_ > 0) {
+            --readers.idle_;
+            readers.work_.push_back(std::move(work));
+            readers.wake_.notify_one();
+            return;
+        }
+        hold.unlock();
+        std::thread([work = std::move(work)] {
+            work();
+            Instance().Serve();
+        }).detach();
+    }
+
+private:
+    static Readers& Instance() {
+        static Readers* readers = new Readers;
+        return *readers;
+    }
+    // Waits for the next read unless a thread waits for it already.
+    void Serve() {
+        std::unique_lock<std::mutex> hold(lock_);
+        while (idle_ == 0) {
+            ++idle_;
+            wake_.wait(hold, [this] { return !work_.empty(); });
+            std::function<void()> work = std::move(work_.front());
+            work_.pop_front();
+            hold.unlock();
+            work();
+            hold.lock();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> work_;
+    int idle_ = 0;  // threads waiting for work: at most one
+};
+
+UINT ReadWhileWaiting(int descriptor, BYTE* target, UINT count) {
+    int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return static_cast<UINT>(HFILE_ERROR);
+    auto read = std::make_shared<ReadOnItsOwn>();
+    read->bytes.reset(new BYTE[count]);
+    read->count = count;
+    Readers::Start([read, own, delay = readDelay] {
+        if (delay) delay();
+        ssize_t result = ReadAll(own, read->bytes.get(), read->count);
+        int error = errno;
+        ::close(own);
+        std::lock_guard<std::mutex> hold(read->lock);
+        read->result = result;
+        read->error = error;
+        read->done = true;
+        if (read->abandoned) abandonedReads--;
+        read->finished.notify_one();
+    });
+    std::unique_lock<std::mutex> hold(read->lock);
+    auto isDone = [&read] { return read->done; };
+    if (!read->finished.wait_for(hold, std::chrono::milliseconds(win16::kSlowReadMs), isDone)) {
+        while (!read->done) {
+            // The program's own turn, with the read still going on.
+            hold.unlock();
+            bool goOn = readWait();
+            hold.lock();
+            if (read->done) break;
+            if (!goOn) {
+                read->abandoned = true;
+                abandonedReads++;
+                errno = ECANCELED;
+                return static_cast<UINT>(HFILE_ERROR);
+            }
+            read->finished.wait_for(hold, std::chrono::milliseconds(win16::kReadWaitStepMs), isDone);
+        }
+    }
+    if (read->result < 0) {
+        errno = read->error;
+        return static_cast<UINT>(HFILE_ERROR);
+    }
+    std::memcpy(target, read->bytes.get(), static_cast<size_t>(read->result));
+    return static_cast<UINT>(read->result);
+}
+
 void Describe(LPOFSTRUCT info, LPCSTR name, int error) {
     if (info == nullptr) return;
     info->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT) > 255 ? 255 : sizeof(OFSTRUCT));
@@ -121,6 +255,12 @@ namespace win16 {
 void SetWriteFailure(std::function<bool()> fails) { writeFails = std::move(fails); }
 
 void SetReadLimit(std::function<long(UINT count)> limit) { readLimit = std::move(limit); }
+
+void SetReadDelay(std::function<void()> delay) { readDelay = std::move(delay); }
+
+int AbandonedReadsInFlight() { return abandonedReads.load(); }
+
+void SetReadWait(std::function<bool()> wait) { readWait = std::move(wait); }
 
 HFILE AdoptHostFile(int descriptor) { return descriptor < 0 ? HFILE_ERROR : Register(descriptor); }
 
@@ -187,18 +327,11 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
         }
         if (static_cast<unsigned long>(allowed) < count) count = static_cast<UINT>(allowed);
     }
-    size_t total = 0;
     BYTE* target = static_cast<BYTE*>(buffer);
-    while (total < count) {
-        ssize_t got = ::read(opened->descriptor, target + total, count - total);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return static_cast<UINT>(HFILE_ERROR);
-        }
-        if (got == 0) break;
-        total += static_cast<size_t>(got);
-    }
-    return static_cast<UINT>(total);
+    if (readWait) return ReadWhileWaiting(opened->descriptor, target, count);
+    if (readDelay) readDelay();
+    ssize_t total = ReadAll(opened->descriptor, target, count);
+    return total < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(total);
 }
 
 UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {

@@ -72,6 +72,10 @@ bool GetWindowView(HWND window, WindowView* view);
 std::vector<HWND> TopLevelWindows();
 // A window's children in creation order (a dialog's tab order).
 std::vector<HWND> ChildWindows(HWND window);
+// True while the program's queue holds messages it has not taken yet, input
+// handed in among them: what the user does next belongs after them, and the
+// focus it goes to may still change.
+bool MessagesWaiting();
 
 // A window's client pixels: width x height, top row first, 0x00RRGGBB.
 struct Surface {

@@ -200,10 +200,15 @@
 // '0'..'9' and 'A'..'Z' are their ASCII codes.
 #define VK_NUMPAD0 0x60
 #define VK_NUMPAD9 0x69
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
 #define VK_F1 0x70
 #define VK_F4 0x73
 #define VK_F10 0x79
 #define VK_F12 0x7B
+// The keys of a US keyboard's '=' / '+' and '-' / '_'.
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_MINUS 0xBD
 
 // ---- Scroll bars ------------------------------------------------------------
 #define SB_HORZ 0

@@ -188,6 +188,8 @@ LRESULT DispatchMessage(const MSG* message) {
 
 namespace win16 {
 
+bool MessagesWaiting() { return !TheDesktop().queue.empty(); }
+
 void PaintWhileModal() {
     // Each window once a call: one whose procedure leaves it invalid cannot keep
     // the box from answering.

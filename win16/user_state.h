@@ -201,6 +201,7 @@ struct DeviceContext {
     RECT clip{};   // client coordinates
     RECT drawn{};  // what was drawn since the DC was made, for the presentation
     HPALETTE palette = 0;
+    int stretchMode = BLACKONWHITE;  // SetStretchBltMode
 };
 DeviceContext* FindDC(HDC dc);
 void MarkDrawn(DeviceContext& dc, const RECT& area);

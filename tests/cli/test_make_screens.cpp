@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"@/photo.png", "-o", "@/out.png"}, 1, "photo.png: is a picture, and @/out.png would be a picture again"},
         Refusal{{"@/photo.png", "-m", "sc5", "-o", "@/out.bmp"}, 1, "would be a picture again"},
         Refusal{{"@/GIRL.SC8", "-o", "@/OUT.SC5"}, 1, "GIRL.SC8: is an MSX screen, and @/OUT.SC5 would be one again"},
-        Refusal{{"@/photo.png", "-d", "@/out"}, 1, "photo.png: is a picture: give the MSX screen to make with -m sc5|"},
+        Refusal{{"@/photo.png", "-d", "@/out"}, 1, "photo.png: is a picture: give the MSX screen to make with -m sc2|sc4|sc5|"},
         Refusal{{"@/photo.png", "-o", "@/OUT"}, 1, "give the MSX screen to make with -m"},
         Refusal{{"@/GIRL.SC8", "--dither", "none", "-m", "sc8", "-d", "@/out"}, 1,
                 "GIRL.SC8: is an MSX screen, not a picture: --dither is for making screens of pictures"},

@@ -31,10 +31,10 @@ TEST(PixelAspectRatio, ThePixelsOfARealMsxOnAFourThreeScreen) {
         double ratio;
     } cases[] = {
         {ASPECT_SQUARE, 256, 212, 1.0},          {ASPECT_SQUARE, 512, 424, 1.0},
-        {ASPECT_60HZ, 256, 212, 8.0 / 7},        {ASPECT_60HZ, 256, 192, 8.0 / 7},
-        {ASPECT_60HZ, 512, 212, 4.0 / 7},        {ASPECT_60HZ, 256, 424, 16.0 / 7},
-        {ASPECT_60HZ, 512, 424, 8.0 / 7},        {ASPECT_50HZ, 256, 212, 1298.0 / 945},
-        {ASPECT_50HZ, 512, 212, 649.0 / 945},    {ASPECT_50HZ, 512, 424, 1298.0 / 945},
+        {ASPECT_60HZ, 256, 212, 65.0 / 57},      {ASPECT_60HZ, 256, 192, 65.0 / 57},
+        {ASPECT_60HZ, 512, 212, 65.0 / 114},     {ASPECT_60HZ, 256, 424, 130.0 / 57},
+        {ASPECT_60HZ, 512, 424, 65.0 / 57},      {ASPECT_50HZ, 256, 212, 236.0 / 171},
+        {ASPECT_50HZ, 512, 212, 118.0 / 171},    {ASPECT_50HZ, 512, 424, 236.0 / 171},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(PixelAspectRatio(c.aspect, c.width, c.height), c.ratio) << c.aspect << " " << c.width << "x" << c.height;

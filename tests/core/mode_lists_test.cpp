@@ -42,6 +42,11 @@ std::string Lower(std::string text) {
     return text;
 }
 
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::vector<const ScreenModeRow*> Singles() {
     std::vector<const ScreenModeRow*> singles;
     for (const ScreenModeRow* row : ModesInScreenOrder()) {
@@ -162,8 +167,8 @@ TEST(ModeLists, TheReadmesListsOfNamesAreTheTables) {
                                       JoinWords(extensions, ", ", " or ") + "."),
         // -p: the palette files.
         "(" + Joined(PaletteExtensions(), "`", "`", ", ", ", ") + ", as written or in lower case)",
-        // View: the last characters.
-        "says what it is (" + JoinWords(view, ", ", ", ") + ", in upper case)",
+        // View: the last characters it always read.
+        "its last character in upper case (" + JoinWords(view, ", ", ", ") + ")",
     };
     for (const std::string& text : expected) EXPECT_NE(readme.find(text), std::string::npos) << "README.md lacks: " << text;
 }
@@ -176,8 +181,11 @@ TEST(ModeLists, TheReadmeTellsTheModesPicturesAreMadeInto) {
     for (const ScreenModeRow* row : Singles()) {
         if (EncodeModeOfScreen(row->mode, nullptr) < 0) continue;
         numbers.push_back(row->screenNumber);
+        // A screen written so is named as the command line names its mode: the
+        // extension of a mode that no last character names (.SC2), else .SC and it.
         std::string character = NameCharacter(*row);
-        extensions.push_back("`.SC" + character + "`");
+        extensions.push_back(character.empty() ? "`" + std::string(row->commandLineNames.extensions[0]) + "`"
+                                               : "`.SC" + character + "`");
     }
     ASSERT_GE(numbers.size(), 7u);
     std::string made = "Pictures are made into SCREEN " + JoinWords(numbers, ", ", " and ");
@@ -215,6 +223,26 @@ std::map<std::string, std::set<std::string>> MimeGlobs() {
         }
     }
     return globs;
+}
+
+// Every name the MIME types claim for a screen (their globs are matched in any case)
+// is one View shows in that screen's mode: the window takes what the desktop entry
+// says it opens.
+TEST(ModeLists, ViewTakesEveryNameTheMimeTypesClaim) {
+    std::map<std::string, std::set<std::string>> globs = MimeGlobs();
+    int checked = 0;
+    for (const ScreenModeRow* row : Singles()) {
+        for (const std::string& glob : globs[MimeType(*row)]) {
+            std::string name = glob.substr(0, glob.find(' '));
+            for (char& c : name) c = c == '*' ? 'P' : c == '?' ? '1' : c;
+            for (const std::string& cased : {name, Upper(name)}) {
+                EXPECT_EQ(ModeFromName(cased.c_str(), NAMES_OF_VIEW), row->mode) << cased << " of " << MimeType(*row);
+                EXPECT_EQ(ModeFromName(cased.c_str(), NAMES_OF_COMMAND_LINE), row->mode) << cased;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 40);
 }
 
 TEST(ModeLists, TheMimeTypesGlobEveryNameOfEveryScreen) {

@@ -2,17 +2,16 @@
 # A View that fails, answered from the keyboard alone: a SCREEN 8 picture is
 # shown, then a file too short for its mode is viewed. Its question (the saved
 # area is too small; convert anyway?) comes up during the job, over the job's
-# progress dialog, in the middle of the screen and with the keyboard: Escape is
+# progress dialog, centred on the main window and with the keyboard: Escape is
 # no answer to it (and cancels nothing), N answers No. The job ends without a
-# picture, so where the progress dialog and the box covered the client area the
-# program paints white, while the part nothing covered still shows the first
-# picture. Run bare (the argument "bare") or under openbox (the argument
+# picture (and the title names none), so where the progress dialog and the box
+# covered the client area the program paints white, while the part nothing
+# covered still shows the first picture. Run bare (the argument "bare") or under openbox (the argument
 # "openbox"), the desktop a user has.
 #
-# The main window is moved where the box in the middle of the screen covers
-# the upper part of its client area, and the Open dialog out of its way: what
-# the Open dialog covered is painted again before the job starts (with the
-# picture, which is still there then).
+# The main window is moved into the screen's lower right part, and the Open
+# dialog out of its way: what the Open dialog covered is painted again before
+# the job starts (with the picture, which is still there then).
 source "$(dirname "$0")/x_session.sh"
 DESKTOP=${3:?bare or openbox}
 need_tools Xvfb xdotool xwininfo xprop import convert compare identify
@@ -69,10 +68,12 @@ progress=$(wait_for_window Pixador) || exit 1
 sleep 0.5
 read -r bx by bw bh <<<"$(geometry_of "$box")"
 read -r px py pw ph <<<"$(geometry_of "$progress")"
-# In the middle of the screen, give or take the frame.
-[ $(((1280 - bw) / 2 - bx)) -le 12 ] && [ $((bx - (1280 - bw) / 2)) -le 12 ] &&
-    [ $(((1024 - bh) / 2 - by)) -le 32 ] && [ $((by - (1024 - bh) / 2)) -le 32 ] ||
-    fail "the box (${bw}x${bh} at $bx,$by) is not in the middle of the 1280x1024 screen"
+read -r mx my mw mh <<<"$(geometry_of "$main")"
+# Centred on the main window, give or take the frame (the box, wider than the
+# window, still fits the screen there).
+[ $(((2 * mx + mw - bw) / 2 - bx)) -le 12 ] && [ $((bx - (2 * mx + mw - bw) / 2)) -le 12 ] &&
+    [ $(((2 * my + mh - bh) / 2 - by)) -le 32 ] && [ $((by - (2 * my + mh - bh) / 2)) -le 32 ] ||
+    fail "the box (${bw}x${bh} at $bx,$by) is not centred on the main window (${mw}x${mh} at $mx,$my)"
 focus=$(xdotool getwindowfocus)
 [ "$focus" = "$box" ] || fail "the box does not have the keyboard; \"$(xdotool getwindowname "$focus" 2>/dev/null)\" has"
 
@@ -87,7 +88,8 @@ until [ -z "$(xdotool search --onlyvisible --name . 2>/dev/null | grep -x "$box"
     [ $SECONDS -lt $deadline ] || fail "N did not answer the box"
     sleep 0.1
 done
-[ "$(xdotool getwindowname "$main")" = "PIXADOR - $WORK/STRIPES.SC8" ] || fail "the failed View changed the title"
+# The first picture's data went with the View: the title names no picture now.
+[ "$(xdotool getwindowname "$main")" = "PIXADOR" ] || fail "the declined View left the title \"$(xdotool getwindowname "$main")\""
 
 # Where a window covered the client area (within its 256x212): white now.
 check_white_under() {

@@ -24,7 +24,7 @@ case $SPOKEN in
         NEED_SCREEN="ＭＳＸのスクリーンファイルを指定して下さい。"
         OVERWRITE='既にファイルが存在します。\n上書きしますか？'
         SHORT_DATA='MSXのｽｸﾘｰﾝﾌｧｲﾙのｾｰﾌﾞ領域が足りません。変換を強行しますか？\nｾｰﾌﾞ領域に関してはﾍﾙﾌﾟの制限事項等を参照して下さい。'
-        CONVERTING="変換中です．．．"
+        CONVERTING="変換中です．．．" LOADING="読み込み中です．．．"
         YES="はい(Y)" NO="いいえ(N)" OPEN_TITLE="開く"
         HELP_TITLE="PIXADOR ヘルプ"
         NO_JAPANESE=()
@@ -34,7 +34,7 @@ case $SPOKEN in
         NEED_SCREEN="Please specify the MSX screen file."
         OVERWRITE='The file already exists.\nDo you want to overwrite it?'
         SHORT_DATA='The save area of the MSX screen file is too small. Convert it anyway?\nFor the save area, see Restrictions in Help.'
-        CONVERTING="Converting..."
+        CONVERTING="Converting..." LOADING="Loading..."
         YES="Yes" NO="No" OPEN_TITLE="Open"
         HELP_TITLE="PIXADOR Help"
         NO_JAPANESE=(--no-japanese)
@@ -98,7 +98,7 @@ wait_for_window "$OPEN_TITLE" >/dev/null || exit 1
 sleep 0.3
 type_text "$WORK/in/SHORT.SC8"
 keys Return
-expect_shown "PIXADOR|$SHORT_DATA" "PIXADOR|$YES" "PIXADOR|$NO" "Pixador|$CONVERTING"
+expect_shown "PIXADOR|$SHORT_DATA" "PIXADOR|$YES" "PIXADOR|$NO" "Pixador|$LOADING"
 keys n
 wait_for_count Pixador 0
 

@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel.h"
 #include "win16/kernel_faults.h"
 #include "win16/kernel_host.h"
+#include "win16/kernel_wait.h"
 
 namespace {
 
@@ -241,6 +245,59 @@ TEST(Files, ReadLimitMakesReadsShortOrFail) {
     EXPECT_EQ(asked, (std::vector<UINT>{40, 40, 40}));
     win16::SetReadLimit({});
     EXPECT_EQ(_lread(file, buffer, 64), 50u) << "the failed read moved nothing";
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+// A read that waits on a slow disk (the read delay holds it) while a read wait
+// is set: the wait is called again and again meanwhile, on the reading thread,
+// and the read then gives its bytes and moves on in the file as a plain one.
+// A wait that answers false gives the read up at once (ECANCELED), leaving the
+// buffer as it was; the read itself ends when its disk answers.
+TEST(Files, ASlowReadKeepsCallingItsWaitUntilItEndsOrIsGivenUp) {
+    TempDir dir;
+    std::vector<unsigned char> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 3);
+    std::string name = dir.Write("slow", bytes);
+    OFSTRUCT info;
+    HFILE file = OpenFile(name.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    win16::SetReadDelay([released] {
+        for (int i = 0; i < 1000 && !released->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    std::thread::id waitingOn;
+    int waits = 0;
+    win16::SetReadWait([&] {
+        waitingOn = std::this_thread::get_id();
+        if (++waits == 5) released->store(true);  // the disk answers after a while
+        return true;
+    });
+    unsigned char first[40] = {};
+    EXPECT_EQ(_lread(file, first, sizeof first), sizeof first);
+    EXPECT_GE(waits, 5);
+    EXPECT_EQ(waitingOn, std::this_thread::get_id());
+    EXPECT_EQ(std::vector<unsigned char>(first, first + 40), std::vector<unsigned char>(bytes.begin(), bytes.begin() + 40));
+
+    released->store(false);
+    waits = 0;
+    win16::SetReadWait([&] { return ++waits < 3; });  // the user cancels at the third wait
+    unsigned char second[40];
+    std::fill(std::begin(second), std::end(second), 0xEE);
+    errno = 0;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(_lread(file, second, sizeof second), static_cast<UINT>(HFILE_ERROR));
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_EQ(waits, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "given up, not waited out";
+    EXPECT_EQ(std::count(std::begin(second), std::end(second), 0xEE), 40) << "the buffer is left alone";
+    EXPECT_EQ(win16::AbandonedReadsInFlight(), 1);
+    released->store(true);
+    for (int i = 0; i < 500 && win16::AbandonedReadsInFlight() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(win16::AbandonedReadsInFlight(), 0);
+    win16::SetReadWait({});
+    win16::SetReadDelay({});
     EXPECT_EQ(_lclose(file), 0);
 }
 

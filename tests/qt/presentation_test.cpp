@@ -2,6 +2,7 @@
 // message boxes, the Open dialog, drops and help, each driven as a user would;
 // and what a keyboard user sees: menus from the keyboard, the focus, a disabled
 // window's look, and boxes that let the program paint.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
@@ -27,7 +28,10 @@
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QUrl>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "res/resource.h"
 #include "tests/qt/qt_test_support.h"
@@ -35,6 +39,8 @@
 #include "ui/appstate.h"
 #include "ui/main.h"
 #include "ui/progress.h"
+#include "ui/view.h"
+#include "win16/kernel_faults.h"
 #include "win16/message_observer.h"
 #include "win16/qt/application_window.h"
 #include "win16/qt/dialog_font.h"
@@ -97,6 +103,46 @@ private:
     int id_;
     std::vector<Seen> seen_;
     std::vector<std::string> dropped_;
+};
+
+// Counts the paint events each widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int Of(const QObject* widget) const { return counts_.value(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++counts_[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> counts_;
+};
+
+// Where a read held by the kernel's read delay waits: until opened, or ten
+// seconds, so that nothing hangs.
+struct ReadGate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    int passed = 0;
+    void Wait() {
+        std::unique_lock<std::mutex> hold(lock);
+        opened.wait_for(hold, std::chrono::seconds(10), [this] { return open; });
+        ++passed;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> hold(lock);
+        open = true;
+        opened.notify_all();
+    }
+    int Passed() {
+        std::lock_guard<std::mutex> hold(lock);
+        return passed;
+    }
 };
 
 }  // namespace
@@ -299,6 +345,158 @@ private slots:
         QVERIFY(!radioCheckedByQtAlone);
         QVERIFY(focusFollowedTab);
         QCOMPARE(int(appState.screenMode), 2);  // SC8 stays chosen after Cancel
+    }
+
+    // Keys typed faster than the program takes them arrive as one batch of Qt
+    // events: each goes where the focus is once the keys before it have been
+    // taken, as Windows delivers type-ahead. A mnemonic key in the batch moves
+    // the focus before the text after it is typed, and an input method's
+    // committed string keeps its place in the stream.
+    void aBurstOfKeysAndComposedTextArrivesWholeAndInOrder() {
+        HWND dialog = 0;
+        std::string screenField, bitmapField;
+        auto post = [](QWidget* receiver, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+            QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+            QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+        };
+        auto postText = [&post](QWidget* receiver, const QString& text) {
+            for (QChar c : text) {
+                bool ascii = c.unicode() < 0x80 && c.isLetterOrNumber();
+                post(receiver, ascii ? c.toUpper().unicode() : int(Qt::Key_unknown), Qt::NoModifier, QString(c));
+            }
+        };
+        UiScript script;
+        ChooseConvertByKeyboard(script)
+            .Step("the Convert dialog has the keyboard in its first edit",
+                  [&] { return ConvertDialogHasTheFirstEdit(&dialog); },
+                  [&] {
+                      // All of it at once, to the widget that has the focus now.
+                      QWidget* first = QApplication::focusWidget();
+                      postText(first, QStringLiteral("夕日夕日ab"));
+                      post(first, Qt::Key_B, Qt::AltModifier, QStringLiteral("b"));  // "&Bitmap file:"
+                      postText(first, QStringLiteral("out"));
+                      auto* composed = new QInputMethodEvent;
+                      composed->setCommitString(QStringLiteral("漢字"));
+                      QCoreApplication::postEvent(first, composed);
+                      postText(first, QStringLiteral(".bmp"));
+                      // Back to the first field, whose text the mnemonic selects
+                      // whole; End keeps it.
+                      post(first, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));  // "MSX &Screen file:"
+                      post(first, Qt::Key_End, Qt::NoModifier, QString());
+                      postText(first, QStringLiteral("1"));
+                  })
+            .Step("the text has arrived", [&] { return DialogItemText(dialog, 101).size() > strlen("夕日夕日ab"); },
+                  [&] {
+                      screenField = DialogItemText(dialog, 101);
+                      bitmapField = DialogItemText(dialog, 103);
+                      PressKey(Qt::Key_Escape);
+                  })
+            .Step("the dialog is gone", [&] { return !IsWindow(dialog) && MainReady(); }, [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QCOMPARE(QString::fromStdString(screenField), QStringLiteral("夕日夕日ab1"));
+        QCOMPARE(QString::fromStdString(bitmapField), QStringLiteral("out漢字.bmp"));
+    }
+
+    // What a screen reader is told of the program's windows, from Qt's own
+    // accessibility interfaces (the accessibility bus shows the same: see
+    // tests/e2e/accessibility_e2e.sh).
+    void readersAreToldRolesNamesRelationsAndValues() {
+        HWND dialog = 0;
+        QAccessible::Role mainRole{}, pictureRole{}, progressRole{}, dialogRole{}, fieldRole{}, radioRole{};
+        QString mainName, pictureName, progressName, dialogName, screenName, secondName, bitmapName, groupName;
+        QString browseName, browseKey;
+        QVariant progressValue;
+        bool progressLabelled = false, screenLabelled = false, radioInGroup = false, radiosOnlyInGroup = false;
+        bool modal = false, checkedByReader = false;
+        int groupChildren = -1;
+        auto iface = [this](HWND window) { return QAccessible::queryAccessibleInterface(Shown(window)); };
+        auto labelOf = [](QAccessibleInterface* field) {
+            QList<QPair<QAccessibleInterface*, QAccessible::Relation>> labels = field->relations(QAccessible::Label);
+            return labels.size() == 1 ? labels.first().first : nullptr;
+        };
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] {
+                  mainRole = iface(MainWindow())->role();
+                  mainName = iface(MainWindow())->text(QAccessible::Name);
+                  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(ShownMain()->Client());
+                  pictureRole = picture->role();
+                  pictureName = picture->text(QAccessible::Name);
+                  // A job's progress dialog, 37% done.
+                  BeginJobProgress(MainWindow());
+                  PumpAndReport(37);
+                  QAccessibleInterface* percent = iface(GetDlgItem(appState.progressDialog, IDC_PERCENT));
+                  progressRole = percent->role();
+                  progressName = percent->text(QAccessible::Name);
+                  progressValue = percent->valueInterface() ? percent->valueInterface()->currentValue() : QVariant();
+                  QAccessibleInterface* label = labelOf(percent);
+                  progressLabelled = label != nullptr && label->text(QAccessible::Name) == progressName;
+                  EndJobProgress(MainWindow());
+              });
+        ChooseConvertByKeyboard(script)
+            .Step("the Convert dialog has the keyboard in its first edit",
+                  [&] { return ConvertDialogHasTheFirstEdit(&dialog); },
+                  [&] {
+                      QAccessibleInterface* box = iface(dialog);
+                      dialogRole = box->role();
+                      dialogName = box->text(QAccessible::Name);
+                      modal = box->state().modal;
+                      QAccessibleInterface* screen = iface(GetDlgItem(dialog, IDC_SCREENFILE));
+                      fieldRole = screen->role();
+                      screenName = screen->text(QAccessible::Name);
+                      QAccessibleInterface* label = labelOf(screen);
+                      screenLabelled = label != nullptr && label->text(QAccessible::Name) == screenName;
+                      secondName = iface(GetDlgItem(dialog, IDC_SCREENFILE2))->text(QAccessible::Name);
+                      bitmapName = iface(GetDlgItem(dialog, IDC_BITMAPFILE))->text(QAccessible::Name);
+                      QAccessibleInterface* browse = iface(GetDlgItem(dialog, IDC_BROWSE1));
+                      browseName = browse->text(QAccessible::Name);
+                      browseKey = browse->actionInterface()->keyBindingsForAction(
+                          QAccessibleActionInterface::pressAction()).value(0);
+                      QAccessibleInterface* sc8 = iface(GetDlgItem(dialog, IDC_MODE_SC8));
+                      radioRole = sc8->role();
+                      QAccessibleInterface* group = sc8->parent();
+                      radioInGroup = group != nullptr && group->role() == QAccessible::Grouping;
+                      groupName = group != nullptr ? group->text(QAccessible::Name) : QString();
+                      groupChildren = group != nullptr ? group->childCount() : -1;
+                      radiosOnlyInGroup = group != nullptr && group->indexOfChild(sc8) == 2 && box->indexOfChild(sc8) < 0;
+                      // A reader presses SC8 as a click would.
+                      sc8->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                  })
+            .Step("the program has checked SC8",
+                  [&] { return IsDlgButtonChecked(dialog, IDC_MODE_SC8) == BST_CHECKED; },
+                  [&] {
+                      checkedByReader = iface(GetDlgItem(dialog, IDC_MODE_SC8))->state().checked;
+                      PressKey(Qt::Key_Escape);
+                  })
+            .Step("the dialog is gone", [&] { return !IsWindow(dialog) && MainReady(); }, [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QCOMPARE(mainRole, QAccessible::Window);  // a frame
+        QCOMPARE(mainName, QStringLiteral("PIXADOR"));
+        QCOMPARE(pictureRole, QAccessible::Graphic);
+        QCOMPARE(pictureName, QStringLiteral("PIXADOR"));
+        QCOMPARE(progressRole, QAccessible::ProgressBar);
+        QCOMPARE(progressName, QStringLiteral("変換中です．．．"));
+        QCOMPARE(progressValue, QVariant(37));
+        QVERIFY(progressLabelled);
+        QCOMPARE(dialogRole, QAccessible::Dialog);
+        QCOMPARE(dialogName, QStringLiteral("Pixador"));
+        QVERIFY(modal);
+        QCOMPARE(fieldRole, QAccessible::EditableText);
+        QCOMPARE(screenName, QStringLiteral("MSX Screen file:"));
+        QVERIFY(screenLabelled);
+        QCOMPARE(secondName, QStringLiteral("MSX Screen file:"));
+        QCOMPARE(bitmapName, QStringLiteral("Bitmap file:"));
+        QCOMPARE(browseName, QStringLiteral("参照(1)"));
+        QCOMPARE(browseKey, QStringLiteral("Alt+1"));
+        QCOMPARE(radioRole, QAccessible::RadioButton);
+        QVERIFY(radioInGroup);
+        QCOMPARE(groupName, QStringLiteral("Screen Mode"));
+        QCOMPARE(groupChildren, 4);
+        QVERIFY(radiosOnlyInGroup);
+        QVERIFY(checkedByReader);
     }
 
     void browseButtonRunsTheOpenDialogAndFillsBothFields() {
@@ -598,6 +796,67 @@ private slots:
         QVERIFY(dragAccepted);
     }
 
+    // Ctrl and + from the keyboard zooms a viewed picture to 2x (each pixel a 2 x 2
+    // block on the screen), Fit Window fits it, and the real Size menu shows 2x
+    // checked and 60 Hz pixels chosen from it.
+    void ctrlPlusZoomsAndTheSizeMenuShowsTheChoice() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString name = folder.filePath(QStringLiteral("ZOOM.SC8"));
+        WriteScreen8(name);
+        auto actionOf = [this](WORD id) -> QAction* {
+            for (QAction* action : ShownMain()->MenuBar()->findChildren<QAction*>()) {
+                if (action->data().toInt() == id) return action;
+            }
+            return nullptr;
+        };
+        bool blocks = false, twoChecked = false, sixtyChecked = false;
+        QSize fitted, shaped;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); }, [&] {
+                  strcpy(appState.chosenFile, name.toUtf8().constData());
+                  ViewRequest(MainWindow());
+              })
+            .Step("the picture is shown", [&] { return appState.imageReady && MainReady(); },
+                  [] { PressKey(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier); })
+            .Step("the picture is zoomed", [&] { return appState.zoom == 2; },
+                  [&] { actionOf(IDM_FITWINDOW)->trigger(); })
+            .Step("the window fits it", [&] { return ShownMain()->Client()->size() == QSize(512, 424); },
+                  [&] {
+                      fitted = ShownMain()->Client()->size();
+                      QImage shown = ShownMain()->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                      const win16::Surface* surface = win16::GetClientSurface(MainWindow());
+                      blocks = surface != nullptr && shown.size() == fitted;
+                      for (int y = 0; blocks && y < 424; ++y) {
+                          for (int x = 0; blocks && x < 512; ++x) {
+                              blocks = shown.pixel(x, y) == shown.pixel(x & ~1, y & ~1);
+                          }
+                      }
+                      blocks = blocks && shown.pixel(0, 0) != shown.pixel(2, 0);
+                      QAction* two = actionOf(IDM_ZOOM1 + 1);
+                      twoChecked = two != nullptr && two->isChecked();
+                      actionOf(IDM_SHAPE_60HZ)->trigger();
+                  })
+            .Step("60 Hz pixels are chosen", [&] { return appState.pixelShape == SHAPE_60HZ; },
+                  [&] { actionOf(IDM_FITWINDOW)->trigger(); })
+            .Step("the window fits the shaped picture",
+                  [&] { return ShownMain()->Client()->size().width() > 512; },
+                  [&] {
+                      shaped = ShownMain()->Client()->size();
+                      QAction* sixty = actionOf(IDM_SHAPE_60HZ);
+                      sixtyChecked = sixty != nullptr && sixty->isChecked() && !actionOf(IDM_SHAPE_SQUARE)->isChecked();
+                      CloseMain();
+                  });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QCOMPARE(fitted, QSize(512, 424));
+        QVERIFY(blocks);
+        QVERIFY(twoChecked);
+        QCOMPARE(shaped, QSize(ShapedWidth(256, 212, SHAPE_60HZ, 2), 424));
+        QVERIFY(sixtyChecked);
+    }
+
     void dialogFontIsMeasuredFromAFontWithJapaneseGlyphs() {
         QFont font = win16::qt::DialogFont("", 0);
         win16::DialogFontMetrics units = presentation_->MeasureDialogFont("", 0);
@@ -788,7 +1047,6 @@ private slots:
                       browse = Shown(GetDlgItem(dialog, 104));
                       browsePlain = Picture(browse);
                       PressKey(Qt::Key_Tab);
-                      PressKey(Qt::Key_Tab);
                   })
             .Step("Browse 1 has the focus", [&] { return GetFocus() == GetDlgItem(dialog, 104) && browse->hasFocus(); },
                   [&] {
@@ -827,6 +1085,103 @@ private slots:
         QVERIFY(secondFieldEnabled);
     }
 
+    // The About box opens with the keyboard on OK, and OK shows it: the style's
+    // focus frame, as on Windows, where the button with the focus is always marked.
+    void theAboutBoxShowsTheFocusOnOk() {
+        QStyle::State okState{};
+        QImage okFocused, okPlain;
+        UiScript script;
+        script.Step("the main window is up", [&] { return MainReady(); },
+                    [] { PressKey(Qt::Key_H, Qt::AltModifier); })
+            .Step("the Help menu is open", [] { return QApplication::activePopupWidget() != nullptr; },
+                  [] { PressKey(Qt::Key_A); })
+            .Step("the About box has the keyboard on OK",
+                  [&] {
+                      HWND about = DialogCaptioned("PIXADOR");
+                      return about != 0 && IsActiveQtWindow(Shown(about)) && GetFocus() == GetDlgItem(about, IDOK) &&
+                             Shown(GetFocus())->hasFocus();
+                  },
+                  [&] {
+                      QWidget* ok = Shown(GetFocus());
+                      QStyleOption option;
+                      option.initFrom(ok);
+                      okState = option.state;
+                      okFocused = Picture(ok);
+                      ok->clearFocus();
+                      okPlain = Picture(ok);
+                      PressKey(Qt::Key_Escape);
+                  })
+            .Step("the About box is gone", [&] { return MainReady() && ShownMain()->isEnabled(); }, [&] { CloseMain(); });
+        script.Start();
+        QCOMPARE(RunProgram(), 0);
+        QVERIFY(script.Finished());
+        QVERIFY(okState & QStyle::State_HasFocus);
+        QVERIFY(okState & QStyle::State_KeyboardFocusChange);
+        QVERIFY(okFocused != okPlain);
+    }
+
+    // A conversion whose screen file is read slowly (the read held at a gate):
+    // meanwhile the closed Convert dialog is gone from the screen, the progress
+    // dialog is drawn with its texts and button, and Escape ends the job while
+    // the read still waits.
+    void aSlowReadLetsTheWindowPaintAndEscapeStopIt() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString screen = folder.filePath(QStringLiteral("SLOW.SC8"));
+        WriteScreen8(screen);
+        auto gate = std::make_shared<ReadGate>();
+        win16::SetReadDelay([gate] { gate->Wait(); });
+        PaintCounter paints;
+        HWND convert = 0;
+        bool convertGone = false, progressDrawn = false, endedWhileWaiting = false;
+        QString percentShown;
+        UiScript script;
+        ChooseConvertByKeyboard(script)
+            .Step("the Convert dialog has the keyboard in its first edit",
+                  [&] { return ConvertDialogHasTheFirstEdit(&convert); },
+                  [&] {
+                      TypeText(screen);
+                      PressKey(Qt::Key_B, Qt::AltModifier);
+                      TypeText(folder.filePath(QStringLiteral("SLOW.BMP")));
+                      PressKey(Qt::Key_8, Qt::AltModifier);
+                      PressKey(Qt::Key_Return);
+                  })
+            .Step("the progress dialog is drawn while the read waits",
+                  [&] {
+                      if (appState.progressDialog == 0 || gate->Passed() != 0) return false;
+                      auto* percent = qobject_cast<QLabel*>(Shown(GetDlgItem(appState.progressDialog, IDC_PERCENT)));
+                      QWidget* cancel = Shown(GetDlgItem(appState.progressDialog, IDCANCEL));
+                      return percent != nullptr && cancel != nullptr && percent->text() == QStringLiteral("0%") &&
+                             paints.Of(percent) > 0 && paints.Of(cancel) > 0;
+                  },
+                  [&] {
+                      convertGone = !IsWindow(convert) && Shown(convert) == nullptr;
+                      progressDrawn = true;
+                      percentShown = qobject_cast<QLabel*>(Shown(GetDlgItem(appState.progressDialog, IDC_PERCENT)))->text();
+                      PressKey(Qt::Key_Escape);
+                  })
+            .Step("the job has ended", [&] { return appState.progressDialog == 0 && MainReady(); },
+                  [&] {
+                      endedWhileWaiting = gate->Passed() == 0;
+                      CloseMain();
+                  });
+        script.Start();
+        int result = RunProgram();
+        gate->Open();
+        for (int i = 0; i < 500 && win16::AbandonedReadsInFlight() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        win16::SetReadDelay({});
+        QCOMPARE(result, 0);
+        QVERIFY(script.Finished());
+        QVERIFY(convertGone);
+        QVERIFY(progressDrawn);
+        QCOMPARE(percentShown, QStringLiteral("0%"));
+        QVERIFY(endedWhileWaiting);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("SLOW.BMP"))));
+        QCOMPARE(win16::AbandonedReadsInFlight(), 0);
+    }
+
     // While the About box is up the main window refuses input but looks as it
     // did: menu bar, client area and bars, pixel for pixel.
     void aDisabledWindowKeepsItsLook() {
@@ -861,9 +1216,10 @@ private slots:
         QVERIFY(during == before);
     }
 
-    // A failed View: its box comes up in the middle of the screen, and the
-    // program paints what the screen shows again (an expose) while the box
-    // waits and after it -- white, since the picture is gone.
+    // A failed View: its box comes up centred on the main window, as far in as
+    // the screen lets it (the window is near the screen's right edge here),
+    // and the program paints what the screen shows again (an expose) while the
+    // box waits and after it -- white, since the picture is gone.
     void aBoxLetsTheProgramPaintAndAnExposedAreaIsPaintedAgain() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -884,7 +1240,7 @@ private slots:
         };
         auto pixel = [](int x, int y) { return win16::GetClientSurface(MainWindow())->At(x, y); };
         QMessageBox* box = nullptr;
-        QRect boxPlace, screen;
+        QRect boxPlace, screen, mainPlace;
         DWORD duringBox = 0, outsideDuringBox = 0, afterBox = 0, outsideAfterBox = 0;
         DWORD picturePixel = 0, pictureOutside = 0;
         UiScript script;
@@ -892,6 +1248,8 @@ private slots:
             .Step("the picture is shown", [&] { return appState.imageReady && MainReady(); }, [&] {
                 picturePixel = pixel(100, 100);
                 pictureOutside = pixel(150, 150);
+                QRect area = ShownMain()->screen()->availableGeometry();
+                ShownMain()->move(area.right() - ShownMain()->frameGeometry().width() / 2 - 20, area.top() + 40);
                 drop(missing);
             })
             .Step("the box is up",
@@ -900,6 +1258,7 @@ private slots:
                   [&] {
                       boxPlace = box->frameGeometry();
                       screen = box->screen()->availableGeometry();
+                      mainPlace = ShownMain()->frameGeometry();
                       expose(QRect(90, 90, 20, 20));
                   })
             .Step("the exposed part is painted while the box waits", [&] { return pixel(100, 100) != picturePixel; },
@@ -919,8 +1278,9 @@ private slots:
         QCOMPARE(RunProgram(), 0);
         QVERIFY(script.Finished());
         // In the middle of the screen, not placed over the main window by Qt.
-        QCOMPARE(boxPlace.x(), screen.x() + (screen.width() - boxPlace.width()) / 2);
-        QCOMPARE(boxPlace.y(), screen.y() + (screen.height() - boxPlace.height()) / 2);
+        QCOMPARE(boxPlace.y(), mainPlace.y() + (mainPlace.height() - boxPlace.height()) / 2);
+        QVERIFY(mainPlace.x() + (mainPlace.width() - boxPlace.width()) / 2 > screen.right() + 1 - boxPlace.width());
+        QCOMPARE(boxPlace.right(), screen.right());
         QCOMPARE(duringBox, DWORD(0xFFFFFF));
         QCOMPARE(outsideDuringBox, pictureOutside);  // not exposed: the first picture still
         QCOMPARE(afterBox, DWORD(0xFFFFFF));

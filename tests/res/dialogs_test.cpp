@@ -39,13 +39,14 @@ const std::vector<DialogCase> kDialogs = {
     {"OpenBox", "Pixador", 35, 26, 196, 111,
      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_VISIBLE | DS_SETFONT,
      {
+         // In reading order, Tab's: each field, then its Browse button.
          {"STATIC", -1, "MSX &Screen file:", 10, 10, 70, 8, SS_LEFT, 0, WS_DISABLED},
          {"EDIT", IDC_SCREENFILE, "", 10, 20, 70, 12, ES_LEFT, kEditOn, WS_DISABLED},
+         {"BUTTON", IDC_BROWSE1, "参照(&1)", 95, 19, 28, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
          {"EDIT", IDC_SCREENFILE2, "", 10, 36, 70, 12, ES_LEFT, kEditOn | WS_DISABLED, 0},
+         {"BUTTON", IDC_BROWSE2, "参照(&2)", 95, 35, 28, 14, BS_PUSHBUTTON, WS_TABSTOP | WS_DISABLED, WS_GROUP},
          {"STATIC", -1, "&Bitmap file:", 10, 56, 70, 8, SS_LEFT, 0, WS_DISABLED},
          {"EDIT", IDC_BITMAPFILE, "", 10, 65, 70, 12, ES_LEFT, kEditOn, WS_DISABLED},
-         {"BUTTON", IDC_BROWSE1, "参照(&1)", 95, 19, 28, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
-         {"BUTTON", IDC_BROWSE2, "参照(&2)", 95, 35, 28, 14, BS_PUSHBUTTON, WS_TABSTOP | WS_DISABLED, WS_GROUP},
          {"BUTTON", IDC_BROWSE3, "参照(&3)", 95, 64, 28, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
          {"BUTTON", -1, "Screen Mode", 135, 12, 51, 74, BS_GROUPBOX, 0, WS_DISABLED},
          {"BUTTON", IDC_MODE_SC7, "SC&7", 140, 25, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
@@ -58,7 +59,8 @@ const std::vector<DialogCase> kDialogs = {
     {"ConvBox", "Pixador", 17, 19, 142, 58,
      WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, WS_SYSMENU | DS_SETFONT,
      {
-         {"STATIC", -1, "変換中です．．．", 1, 5, 140, 8, SS_CENTER, 0, WS_DISABLED},
+         // What the job does: an id, so that a View can say it reads.
+         {"STATIC", IDC_JOBTEXT, "変換中です．．．", 1, 5, 140, 8, SS_CENTER, 0, WS_DISABLED},
          {"STATIC", IDC_PERCENT, "", 1, 20, 140, 8, SS_CENTER, 0, WS_DISABLED},
          {"BUTTON", IDCANCEL, "Cancel", 58, 37, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
      }},

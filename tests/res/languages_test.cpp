@@ -297,8 +297,8 @@ struct TranslatedItem {
 
 TEST_F(ProgramLanguages, DialogTextsAreTranslated) {
     const TranslatedItem items[] = {
-        {"OpenBox", 5, "参照(&1)", "Browse &1"},
-        {"OpenBox", 6, "参照(&2)", "Browse &2"},
+        {"OpenBox", 2, "参照(&1)", "Browse &1"},
+        {"OpenBox", 4, "参照(&2)", "Browse &2"},
         {"OpenBox", 7, "参照(&3)", "Browse &3"},
         {"ConvBox", 0, "変換中です．．．", "Converting..."},
         {"MakeBox", 2, "参照(&W)", "Bro&wse..."},

@@ -1,4 +1,5 @@
-// The main menu: its popups, commands, texts with their mnemonics and the separator.
+// The main menu: its popups (one in another), commands, texts with their
+// mnemonics and shortcut keys, separators, and the items checked or grey at start.
 #include <string>
 #include <vector>
 
@@ -10,24 +11,52 @@ namespace {
 constexpr WORD kPopup = 0x0010;      // MF_POPUP
 constexpr WORD kSeparator = 0x0800;  // MF_SEPARATOR
 constexpr WORD kEnd = 0x0080;        // MF_END, never passed on
+constexpr WORD kChecked = 0x0008;    // MF_CHECKED
+constexpr WORD kGrayed = 0x0001;     // MF_GRAYED
 
 struct ItemCase {
     const char* text;
     WORD id;
-    bool separator;
+    WORD kind;    // 0, kSeparator or kPopup
+    WORD state;   // kChecked, kGrayed: how the program starts
+    std::vector<ItemCase> items;  // a popup's
 };
 
-struct PopupCase {
-    const char* text;
-    std::vector<ItemCase> items;
+ItemCase Command(const char* text, WORD id, WORD state = 0) { return {text, id, 0, state, {}}; }
+ItemCase Separator() { return {"", 0, kSeparator, 0, {}}; }
+ItemCase Popup(const char* text, std::vector<ItemCase> items) { return {text, 0, kPopup, 0, std::move(items)}; }
+
+const std::vector<ItemCase> kMenu = {
+    Popup("&File", {Command("&Converte...", IDM_CONVERT), Command("&View...", IDM_VIEW),
+                    Command("&Make MSX screen…", IDM_MAKESCREEN), Separator(), Command("E&xit", IDM_EXIT)}),
+    // Zoom 1 and square pixels, the start: zooming out is not possible there.
+    Popup("&Size", {Command("&Fit Window", IDM_FITWINDOW), Separator(), Command("Zoom &In\tCtrl++", IDM_ZOOMIN),
+                    Command("Zoom &Out\tCtrl+-", IDM_ZOOMOUT, kGrayed),
+                    Popup("&Zoom", {Command("&1×\tCtrl+0", IDM_ZOOM1, kChecked), Command("&2×", IDM_ZOOM1 + 1),
+                                    Command("&3×", IDM_ZOOM1 + 2), Command("&4×", IDM_ZOOM1 + 3),
+                                    Command("&5×", IDM_ZOOM1 + 4), Command("&6×", IDM_ZOOM1 + 5),
+                                    Command("&7×", IDM_ZOOM1 + 6), Command("&8×", IDM_ZOOM8)}),
+                    Separator(), Command("&Square pixels", IDM_SHAPE_SQUARE, kChecked),
+                    Command("&60 Hz MSX pixels", IDM_SHAPE_60HZ), Command("&50 Hz MSX pixels", IDM_SHAPE_50HZ)}),
+    Popup("&Help", {Command("&Index", IDM_HELPINDEX), Command("&About...", IDM_ABOUT)}),
 };
 
-const std::vector<PopupCase> kMenu = {
-    {"&File", {{"&Converte...", IDM_CONVERT, false}, {"&View...", IDM_VIEW, false},
-               {"&Make MSX screen…", IDM_MAKESCREEN, false}, {"", 0, true}, {"E&xit", IDM_EXIT, false}}},
-    {"&Size", {{"&Fit Window", IDM_FITWINDOW, false}}},
-    {"&Help", {{"&Index", IDM_HELPINDEX, false}, {"&About...", IDM_ABOUT, false}}},
-};
+void ExpectItems(const std::vector<win16::MenuItemTemplate>& items, const std::vector<ItemCase>& expected) {
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const win16::MenuItemTemplate& item = items[i];
+        const ItemCase& want = expected[i];
+        SCOPED_TRACE(std::to_string(i) + " " + want.text);
+        EXPECT_EQ(item.text, want.text);
+        if (want.kind != kPopup) {
+            EXPECT_EQ(item.id, want.id);
+        }
+        EXPECT_EQ(item.flags & (kSeparator | kPopup), want.kind);
+        EXPECT_EQ(item.flags & (kChecked | kGrayed), want.state);
+        EXPECT_FALSE(item.flags & kEnd);
+        ExpectItems(item.children, want.items);
+    }
+}
 
 class MainMenu : public restest::ProgramResources {};
 
@@ -35,25 +64,7 @@ TEST_F(MainMenu, HasThePopupsCommandsAndSeparatorInOrder) {
     // The window class asks for the menu under another spelling.
     const win16::MenuTemplate* menu = win16::FindMenu(restest::Named("pixadorMenu"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->items.size(), kMenu.size());
-    for (size_t p = 0; p < kMenu.size(); ++p) {
-        const win16::MenuItemTemplate& popup = menu->items[p];
-        SCOPED_TRACE(kMenu[p].text);
-        EXPECT_EQ(popup.text, kMenu[p].text);
-        EXPECT_TRUE(popup.flags & kPopup);
-        EXPECT_FALSE(popup.flags & kEnd);
-        ASSERT_EQ(popup.children.size(), kMenu[p].items.size());
-        for (size_t i = 0; i < kMenu[p].items.size(); ++i) {
-            const win16::MenuItemTemplate& item = popup.children[i];
-            const ItemCase& expected = kMenu[p].items[i];
-            SCOPED_TRACE(i);
-            EXPECT_EQ(item.text, expected.text);
-            EXPECT_EQ(item.id, expected.id);
-            EXPECT_EQ((item.flags & kSeparator) != 0, expected.separator);
-            EXPECT_FALSE(item.flags & (kPopup | kEnd));
-            EXPECT_TRUE(item.children.empty());
-        }
-    }
+    ExpectItems(menu->items, kMenu);
 }
 
 TEST_F(MainMenu, IsFoundByItsNameInAnyCaseOnly) {

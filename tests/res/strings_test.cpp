@@ -13,8 +13,10 @@ struct StringCase {
 
 constexpr StringCase kStrings[] = {
     {IDS_FILTER,
-     "Screen 7 file(*.S?7)|*.S?7|Screen 8 file(*.S?8)|*.S?8|Screen 12 file(*.S?C)|*.S?C|"
-     "Bitmapﾌｧｲﾙ(*.BMP)|*.BMP|MSX Screen File|*.S??|すべてのﾌｧｲﾙ (*.*)|*.*|"},
+     "Screen 7 file(*.S?7;*.GE7)|*.S?7;*.GE7|Screen 8 file(*.S?8)|*.S?8|"
+     "Screen 12 file(*.S?C;*.S12;*.SRS)|*.S?C;*.S12;*.SRS|Bitmapﾌｧｲﾙ(*.BMP)|*.BMP|"
+     "MSX Screen File|*.S??;*.GRP;*.GE?|Screen 2 file(*.SC2;*.GRP)|*.SC2;*.GRP|Screen 3 file(*.SC3)|*.SC3|"
+     "Screen 4 file(*.SC4)|*.SC4|すべてのﾌｧｲﾙ (*.*)|*.*|"},
     {IDS_NOFILE, "ファイルが存在しません。"},
     {IDS_SHORTDATA,
      "MSXのｽｸﾘｰﾝﾌｧｲﾙのｾｰﾌﾞ領域が足りません。変換を強行しますか？\n"
@@ -26,6 +28,7 @@ constexpr StringCase kStrings[] = {
     {IDS_NOTAFILE, "通常のファイルではありません。"},
     {IDS_NOTSCREEN, "ＭＳＸのスクリーンファイルではありません。"},
     {IDS_TOOLARGE, "ファイルが大きすぎます。"},
+    {IDS_LOADING, "読み込み中です．．．"},
     {IDS_NEEDSCREEN, "ＭＳＸのスクリーンファイルを指定して下さい。"},
     {IDS_NEEDSCREEN2, "ＭＳＸのスクリーンファイル２を指定して下さい。"},
     {IDS_NEEDBITMAP, "Ｂｉｔｍａｐファイルを指定して下さい。"},
@@ -42,8 +45,10 @@ constexpr StringCase kStrings[] = {
 // Japanese one (these tests run under an American one).
 constexpr StringCase kEnglishStrings[] = {
     {IDS_FILTER,
-     "Screen 7 file(*.S?7)|*.S?7|Screen 8 file(*.S?8)|*.S?8|Screen 12 file(*.S?C)|*.S?C|"
-     "Bitmap file(*.BMP)|*.BMP|MSX Screen File|*.S??|All files (*.*)|*.*|"},
+     "Screen 7 file(*.S?7;*.GE7)|*.S?7;*.GE7|Screen 8 file(*.S?8)|*.S?8|"
+     "Screen 12 file(*.S?C;*.S12;*.SRS)|*.S?C;*.S12;*.SRS|Bitmap file(*.BMP)|*.BMP|"
+     "MSX Screen File|*.S??;*.GRP;*.GE?|Screen 2 file(*.SC2;*.GRP)|*.SC2;*.GRP|Screen 3 file(*.SC3)|*.SC3|"
+     "Screen 4 file(*.SC4)|*.SC4|All files (*.*)|*.*|"},
     {IDS_NOFILE, "The file does not exist."},
     {IDS_SHORTDATA,
      "The save area of the MSX screen file is too small. Convert it anyway?\n"
@@ -55,6 +60,7 @@ constexpr StringCase kEnglishStrings[] = {
     {IDS_NOTAFILE, "This is not a regular file."},
     {IDS_NOTSCREEN, "This is not an MSX screen file."},
     {IDS_TOOLARGE, "The file is too large."},
+    {IDS_LOADING, "Loading..."},
     {IDS_NEEDSCREEN, "Please specify the MSX screen file."},
     {IDS_NEEDSCREEN2, "Please specify MSX screen file 2."},
     {IDS_NEEDBITMAP, "Please specify the bitmap file."},
@@ -101,7 +107,7 @@ TEST_F(EnglishStringTable, FilterHoldsTheSamePatternsAsTheJapanese) {
     const std::string* english = win16::FindString(IDS_FILTER);
     ASSERT_NE(english, nullptr);
     EXPECT_EQ(patterns(*english), patterns(kStrings[0].expected));
-    EXPECT_EQ(patterns(*english).size(), 6u);
+    EXPECT_EQ(patterns(*english).size(), 9u);
 }
 
 TEST_F(StringTable, HoldsEveryTextByteExact) {
@@ -131,8 +137,8 @@ TEST_F(StringTable, KeepsHalfWidthKatakana) {
 }
 
 // The Open dialog splits the filter on its last character; the split must give
-// six description/pattern pairs.
-TEST_F(StringTable, FilterEndsWithItsSeparatorAndHoldsSixPairs) {
+// nine description/pattern pairs (FILTER_* of res/resource.h, then all files).
+TEST_F(StringTable, FilterEndsWithItsSeparatorAndHoldsNinePairs) {
     const std::string* filter = win16::FindString(IDS_FILTER);
     ASSERT_NE(filter, nullptr);
     ASSERT_FALSE(filter->empty());
@@ -140,7 +146,7 @@ TEST_F(StringTable, FilterEndsWithItsSeparatorAndHoldsSixPairs) {
     EXPECT_EQ(separator, '|');
     size_t parts = 0;
     for (char c : *filter) parts += c == separator;
-    EXPECT_EQ(parts, 12u);
+    EXPECT_EQ(parts, 18u);
 }
 
 }  // namespace

@@ -447,11 +447,13 @@ TEST_F(Convert, InputsThatAreNoFilesAreAnsweredAtOnce) {
 
 TEST_F(Convert, ProgressDialogShowsThePercent) {
     std::vector<std::string> seen;
+    std::string doing;
     Dialog(dir.Write("A.SC8", Patterned(54272)), dir.File("A.BMP"), IDC_MODE_SC8);
     desktop.Do("the percent at the first poll", [&] {
         ASSERT_NE(appState.progressDialog, 0);
         EXPECT_FALSE(ScriptedDesktop::View(appState.mainWindow).enabled) << "disabled while the job runs";
         seen.push_back(ScriptedDesktop::Text(ScriptedDesktop::Control(appState.progressDialog, IDC_PERCENT)));
+        doing = ScriptedDesktop::Text(ScriptedDesktop::Control(appState.progressDialog, IDC_JOBTEXT));
     });
     desktop.DuringPoll(0);
     desktop.Do("the percent late in the job", [&] {
@@ -464,6 +466,7 @@ TEST_F(Convert, ProgressDialogShowsThePercent) {
     // the report of the 213th step.
     std::vector<int> reports = Concat({0, 0}, EmissionReports());
     EXPECT_EQ(seen, (std::vector<std::string>{"", std::to_string(reports[212]) + "%"}));
+    EXPECT_EQ(doing, "変換中です．．．") << "a conversion says it converts";
 }
 
 }  // namespace

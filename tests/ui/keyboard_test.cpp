@@ -76,6 +76,32 @@ TEST_F(Keyboard, ArrowsThroughTheConvertDialogChooseTheModeAsClicksDo) {
     EXPECT_TRUE(desktop.MessageBoxes().empty());
 }
 
+// Tab goes through the Convert dialog in the order the eye reads it: each field
+// and then its Browse button, row by row, the modes, OK and Cancel, and round
+// again; Shift+Tab the other way. The second screen's field and its Browse
+// button are passed over until SC7INT enables them.
+TEST_F(Keyboard, TabFollowsTheConvertDialogsVisualOrder) {
+    constexpr int kSteps = 11;
+    std::vector<int> forward, sc7int, backward;
+    auto record = [](std::vector<int>* order) {
+        return [order] { order->push_back(GetDlgCtrlID(GetFocus())); };
+    };
+    desktop.ChooseMenu(IDM_CONVERT).Do("first", record(&forward));
+    for (int i = 0; i < kSteps; ++i) desktop.PressKey(VK_TAB).Do("Tab", record(&forward));
+    desktop.Click(IDC_MODE_SC7INT).Click(IDC_SCREENFILE).Do("first", record(&sc7int));
+    for (int i = 0; i < 5; ++i) desktop.PressKey(VK_TAB).Do("Tab", record(&sc7int));
+    desktop.Click(IDC_SCREENFILE).Do("first", record(&backward));
+    for (int i = 0; i < 3; ++i) desktop.PressKey(VK_TAB, KeyModifiers{true, false, false}).Do("Shift+Tab", record(&backward));
+    desktop.PressKey(VK_ESCAPE).ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(forward, (std::vector<int>{IDC_SCREENFILE, IDC_BROWSE1, IDC_BITMAPFILE, IDC_BROWSE3, IDC_MODE_SC7,
+                                         IDC_MODE_SC7INT, IDC_MODE_SC8, IDC_MODE_SC12, IDOK, IDCANCEL,
+                                         IDC_SCREENFILE, IDC_BROWSE1}));
+    EXPECT_EQ(sc7int, (std::vector<int>{IDC_SCREENFILE, IDC_BROWSE1, IDC_SCREENFILE2, IDC_BROWSE2, IDC_BITMAPFILE,
+                                        IDC_BROWSE3}));
+    EXPECT_EQ(backward, (std::vector<int>{IDC_SCREENFILE, IDCANCEL, IDOK, IDC_MODE_SC12}));
+}
+
 struct CloseCase {
     const char* what;
     WORD menu;
@@ -117,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"ConvertBitmapField", IDM_CONVERT,
                                 [](ScriptedDesktop& d) { d.TypeText(IDC_BITMAPFILE, "B.BMP"); }, IDC_BITMAPFILE},
                       CloseCase{"ConvertBrowse", IDM_CONVERT,
-                                [](ScriptedDesktop& d) { d.PressKey(VK_TAB).PressKey(VK_TAB); }, IDC_BROWSE1},
+                                [](ScriptedDesktop& d) { d.PressKey(VK_TAB); }, IDC_BROWSE1},
                       CloseCase{"ConvertSc8", IDM_CONVERT, [](ScriptedDesktop& d) { d.PressKey('8', kAlt); },
                                 IDC_MODE_SC8},
                       CloseCase{"ConvertCancel", IDM_CONVERT,

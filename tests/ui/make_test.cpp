@@ -175,7 +175,7 @@ TEST_F(MakeDialog, BrowseNamesTheScreenAfterThePictureAndEachModeRenamesIt) {
     EXPECT_EQ(pictures.filters[0].pattern, "*.PNG;*.JPG;*.JPEG;*.BMP");
     EXPECT_EQ(pictures.filterIndex, FILTER_PICTURE);
     const auto& screens = desktop.OpenDialogs()[1].request;
-    EXPECT_EQ(screens.filters.size(), 6u) << "the screens' list";
+    EXPECT_EQ(screens.filters.size(), 9u) << "the screens' list, as View's";
     EXPECT_EQ(screens.filterIndex, FILTER_ANY_SCREEN);
 }
 
@@ -371,10 +371,10 @@ TEST_F(MakeDialog, CancelDuringTheJobLeavesNothing) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"picture.png"});
 }
 
-// A picture dropped on the window (its content tells, not its name) opens the
-// dialog named after it, which asks for the mode; a screen dropped is viewed.
+// A picture dropped on the window (its content tells, under a name that tells no
+// screen's mode) opens the dialog named after it, which asks for the mode.
 TEST_F(MakeDialog, ADroppedPictureIsMadeIntoTheModeAsked) {
-    std::string picture = WritePicture("photo.SC8");  // a PNG, whatever its name
+    std::string picture = WritePicture("photo.image");  // a PNG, under a name of no kind
     std::string made = dir.File("photo.SC7");
     desktop.DropFiles({picture})
         .Do("asked", [&] {

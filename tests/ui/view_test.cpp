@@ -10,6 +10,8 @@
 
 #include "core/bitmap.h"
 #include "core/screen.h"
+#include "tests/support/graph_saurus.h"
+#include "tests/support/noise.h"
 #include "tests/support/msx_reference.h"
 #include "tests/ui/program_fixture.h"
 #include "ui/display.h"
@@ -390,7 +392,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NewModeCase{"FILE.SC5", SC5, reference::Screen::S5, 27136, "FILE.PL5", 256, 212},
                       NewModeCase{"BARE.SC6", SC6, reference::Screen::S6, 27136, nullptr, 512, 424},
                       NewModeCase{"BARE.SCA", SC10, reference::Screen::S10, 54272, nullptr, 256, 212},
-                      NewModeCase{"FILE.S1B", SC11, reference::Screen::S11, 54272, "FILE.PLB", 256, 212}),
+                      NewModeCase{"FILE.S1B", SC11, reference::Screen::S11, 54272, "FILE.PLB", 256, 212},
+                      // Names of the types the desktop entry claims, in any case.
+                      NewModeCase{"low.scc", SC12, reference::Screen::S12, 54272, nullptr, 256, 212},
+                      NewModeCase{"PAGE.S1c", SC12, reference::Screen::S12, 54272, nullptr, 256, 212},
+                      NewModeCase{"CARD.S12", SC12, reference::Screen::S12, 54272, nullptr, 256, 212},
+                      NewModeCase{"HILL.SR5", SC5, reference::Screen::S5, 0x76A0, nullptr, 256, 212},
+                      NewModeCase{"hill.ge5", SC5, reference::Screen::S5, 27136, "hill.pl5", 256, 212},
+                      // The pattern modes, with their palettes from the file beside or not.
+                      NewModeCase{"TILES.SC2", SC2, reference::Screen::S2, 0x3800, nullptr, 256, 192},
+                      NewModeCase{"tiles.grp", SC2, reference::Screen::S2, 0x3800, "tiles.pl2", 256, 192},
+                      NewModeCase{"BLOCKS.SC3", SC3, reference::Screen::S3, 0x0600, "BLOCKS.PL3", 256, 192},
+                      NewModeCase{"BADGE.SC4", SC4, reference::Screen::S4, 0x3800, nullptr, 256, 192}),
     [](const auto& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.')) + "_" + name.substr(name.find('.') + 1);
@@ -405,7 +418,8 @@ struct OtherNameCase {
 class ViewOtherName : public View, public ::testing::WithParamInterface<OtherNameCase> {};
 
 // Another name after an SC7 picture: the question is asked before anything is sized,
-// so mode and window stay; the old picture's data is gone and a repaint is white.
+// so mode and window stay; the old picture's data is gone, a repaint is white, and
+// the title no longer names it.
 TEST_P(ViewOtherName, AsksForAScreenFileAndLeavesModeAndSize) {
     Bytes sc7 = NoiseBytes(SC7_PALETTE_END, 70);
     std::string first = dir.Write("FIRST.SC7", BsaveDump(sc7));
@@ -424,7 +438,7 @@ TEST_P(ViewOtherName, AsksForAScreenFileAndLeavesModeAndSize) {
                 EXPECT_EQ(client.bottom, 424);
                 EXPECT_EQ(appState.screenMode, SC7);
                 EXPECT_FALSE(appState.imageReady);
-                EXPECT_EQ(Title(), "PIXADOR - " + first);
+                EXPECT_EQ(Title(), "PIXADOR");
                 for (int y = repainted.top; y < repainted.bottom; y += 7) {
                     for (int x = repainted.left; x < repainted.right; x += 7) {
                         EXPECT_EQ(ScriptedDesktop::Pixel(Main(), x, y), kWhite) << x << "," << y;
@@ -445,8 +459,8 @@ TEST_P(ViewOtherName, AsksForAScreenFileAndLeavesModeAndSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ViewOtherName,
-                         ::testing::Values(OtherNameCase{"PIC.BMP"}, OtherNameCase{"PIC.scc"},
-                                           OtherNameCase{"PIC.S1c"}),
+                         ::testing::Values(OtherNameCase{"PIC.BMP"}, OtherNameCase{"PIC.sc9"},
+                                           OtherNameCase{"PIC.S1d"}, OtherNameCase{"PICc"}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              for (char& ch : name) {
@@ -470,6 +484,47 @@ TEST_F(View, WhatIsNoScreenFileIsToldForWhatItIs) {
     EXPECT_TRUE(desktop.Beeps().empty());
 }
 
+// The window looks at what a file holds by the rule of pixador-convert for every
+// name it did not show before (the new kinds, names in lower case): a file that is
+// no MSX screen is told so. A name it always showed (a last character of its own)
+// is shown as it always was, whatever the file holds; and a compressed Graph Saurus
+// file is unpacked under any name.
+TEST_F(View, WhatIsNoMsxScreenUnderANewNameIsToldSo) {
+    Bytes png = NoiseBytes(MSX_IMAGE_BYTES + 7, 91);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(signature, signature + 8, png.begin());
+    for (const char* name : {"PHOTO.SC2", "photo.scc", "PHOTO.S12", "photo.grp"}) dir.Write(name, png);
+    dir.Write("PHOTO.SC8", png);
+    for (const char* name : {"PHOTO.SC2", "photo.scc", "PHOTO.S12", "photo.grp"}) {
+        desktop.DropFiles({dir.File(name)}).AnswerMessageBox(IDOK);
+    }
+    desktop.DropFiles({dir.File("PHOTO.SC8")})
+        .Do("an old name is shown as before", [&] {
+            ASSERT_TRUE(appState.imageReady);
+            ExpectClient(Sc8Picture(Bytes(png.begin() + 7, png.end())), "PHOTO.SC8 from its eighth byte");
+        })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>(4, String(IDS_NOTSCREEN)));
+    ExpectBoxesOfTheMainWindow();
+    EXPECT_EQ(desktop.Beeps().size(), 1u);
+}
+
+TEST_F(View, ACompressedGraphSaurusFileShowsItsPicture) {
+    Bytes data = NoiseBytes(MSX_IMAGE_BYTES, 92);
+    for (size_t i = 0; i < data.size(); i += 300) std::fill_n(data.begin() + static_cast<long>(i), i % 50, 0x01);
+    std::string name = dir.Write("PACKED.SR8", graph_saurus::PackedFile(data));
+    desktop.DropFiles({name})
+        .Do("the unpacked picture", [&] {
+            ASSERT_TRUE(appState.imageReady);
+            EXPECT_EQ(appState.screenMode, SC8);
+            ExpectClient(Sc8Picture(data), "PACKED.SR8");
+        })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(desktop.MessageBoxes().empty());
+}
+
 TEST_F(View, MissingFileEndingIn8SizesTheWindowBeforeSayingSo) {
     std::string missing = dir.File("NOSUCH.SC8");
     desktop.DropFiles({missing}).AnswerMessageBox(IDOK).ChooseMenu(IDM_EXIT);
@@ -481,7 +536,7 @@ TEST_F(View, MissingFileEndingIn8SizesTheWindowBeforeSayingSo) {
     EXPECT_EQ(watch.boxMoments[0].clientHeight, 212);
     EXPECT_EQ(watch.boxMoments[0].title, "PIXADOR");
     EXPECT_TRUE(watch.boxMoments[0].progressDialogOpen) << "told from inside the job";
-    EXPECT_EQ(appState.screenMode, SC8);
+    EXPECT_EQ(appState.screenMode, SC7) << "nothing was viewed: the mode is the one before";
     ExpectBoxesOfTheMainWindow();
     EXPECT_TRUE(desktop.Beeps().empty());
     EXPECT_TRUE(ReportsPerJob().empty());
@@ -498,10 +553,10 @@ struct CancelCase {
 
 class ViewCancel : public View, public ::testing::WithParamInterface<CancelCase> {};
 
-// A second picture cancelled while it is being read or decoded: the first one's
-// title stays, nothing is ready, no beep, no message; a part repainted afterwards is
-// white, the rest still shows the first picture.
-TEST_P(ViewCancel, KeepsTheOldTitleAndPaintsWhite) {
+// A second picture cancelled while it is being read or decoded: nothing is ready,
+// the title names no picture (the first one's data is gone), no beep, no message;
+// a part repainted afterwards is white, the rest still shows the first picture.
+TEST_P(ViewCancel, DropsTheOldTitleAndPaintsWhite) {
     Bytes first = NoiseBytes(MSX_IMAGE_BYTES, 1);
     std::string firstName = dir.Write("FIRST.SC8", BsaveDump(first));
     std::string secondName = dir.Write("SECOND.SC8", BsaveDump(NoiseBytes(MSX_IMAGE_BYTES, 2)));
@@ -514,7 +569,8 @@ TEST_P(ViewCancel, KeepsTheOldTitleAndPaintsWhite) {
         .Do("repaint a band of the window", [&] { InvalidateRect(Main(), &repainted, TRUE); })
         .Do("look",
             [&] {
-                EXPECT_EQ(Title(), "PIXADOR - " + firstName);
+                EXPECT_EQ(Title(), "PIXADOR");
+                EXPECT_EQ(appState.screenMode, SC8);
                 EXPECT_FALSE(appState.imageReady);
                 EXPECT_TRUE(ScriptedDesktop::View(Main()).enabled);
                 EXPECT_EQ(appState.progressDialog, 0);
@@ -640,7 +696,7 @@ TEST_F(View, NoRoomForTheViewImageIsToldAndEndsTheRequest) {
             })
         .Do("look",
             [&] {
-                EXPECT_EQ(Title(), "PIXADOR - " + first);
+                EXPECT_EQ(Title(), "PIXADOR");
                 EXPECT_FALSE(appState.imageReady);
                 EXPECT_EQ(appState.viewImage, 0) << "the old image was released before the attempt";
                 EXPECT_TRUE(ScriptedDesktop::View(Main()).enabled);
@@ -703,18 +759,75 @@ INSTANTIATE_TEST_SUITE_P(Answers, ViewShortData,
                          ::testing::Values(ShortDataCase{"No", IDNO}, ShortDataCase{"Yes", IDYES}),
                          [](const auto& info) { return info.param.what; });
 
+// A short SCREEN 8 file declined after a SCREEN 7 picture: the window took the
+// new picture's size before the question (the file is then still to be read),
+// but what the View leaves is as if no file had been named: the title names no
+// picture (the first one's data is gone), the mode is SCREEN 7 again, and the
+// Convert dialog opens with SC7 checked.
+TEST_F(View, ADeclinedViewLeavesNoStaleTitleNorMode) {
+    std::string first = dir.Write("FIRST.SC7", BsaveDump(NoiseBytes(static_cast<size_t>(SC7_PALETTE_END), 14)));
+    std::string shortFile = dir.Write("SHORT.SC8", BsaveDump(NoiseBytes(static_cast<size_t>(200 * MSX_LINE_BYTES), 15)));
+    int checkedAtConvert = 0;
+    desktop.DropFiles({first})
+        .Do("the first picture", [&] { ASSERT_EQ(Title(), "PIXADOR - " + first); })
+        .DropFiles({shortFile})
+        .AnswerMessageBox(IDNO)
+        .Do("look",
+            [&] {
+                EXPECT_EQ(Title(), "PIXADOR");
+                EXPECT_EQ(appState.screenMode, SC7);
+                EXPECT_FALSE(appState.imageReady);
+                RECT client = Client();
+                EXPECT_EQ(client.right, 256) << "sized for the file before its question, as before";
+            })
+        .ChooseMenu(IDM_CONVERT)
+        .Do("the Convert dialog", [&] {
+            for (int id = IDC_MODE_SC7; id <= IDC_MODE_SC12; ++id) {
+                if (IsDlgButtonChecked(ScriptedDesktop::ActiveWindow(), id) == BST_CHECKED) checkedAtConvert = id;
+            }
+        })
+        .PressKey(VK_ESCAPE)
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{String(IDS_SHORTDATA)});
+    EXPECT_EQ(checkedAtConvert, IDC_MODE_SC7);
+}
+
+// The progress dialog of a View says that it reads (a View converts nothing).
+TEST_F(View, TheProgressDialogSaysItLoads) {
+    std::string doing;
+    std::string name = dir.Write("SAY.SC8", BsaveDump(NoiseBytes(static_cast<size_t>(MSX_IMAGE_BYTES), 16)));
+    desktop.DropFiles({name})
+        .Do("the job's words",
+            [&] {
+                ASSERT_NE(appState.progressDialog, 0);
+                doing = ScriptedDesktop::Text(ScriptedDesktop::Control(appState.progressDialog, IDC_JOBTEXT));
+            })
+        .DuringPoll(0)
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(doing, String(IDS_LOADING));
+    EXPECT_EQ(doing, "読み込み中です．．．");
+}
+
 // ---- The name rule and the title ------------------------------------------------------------
 
-TEST(ViewModeFromNameTest, LastCharacterComparedExactly) {
+// The extensions of the mode table in any case (.S?x, SCREEN 2's, Graph Saurus's),
+// else the last character exactly, as View always read it.
+TEST(ViewModeFromNameTest, ExtensionsInAnyCaseThenTheLastCharacterExactly) {
     struct Case {
         const char* name;
         int mode;
     } cases[] = {
         {"A:\\PIC.SC7", SC7},  {"A:\\PIC.S17", SC7}, {"A:\\PIC.SC8", SC8}, {"pic.sc8", SC8},
-        {"A:\\PIC.SCC", SC12}, {"PIC.S1C", SC12},    {"PIC.SCc", -1},      {"PIC.BMP", -1},
+        {"A:\\PIC.SCC", SC12}, {"PIC.S1C", SC12},    {"PIC.SCc", SC12},    {"PIC.BMP", -1},
         {"PIC.SC9", -1},       {"PIC.SC7 ", -1},     {"8", SC8},           {"", -1},
         {"PIC.SC5", SC5},      {"PIC.S16", SC6},     {"PIC.SCA", SC10},    {"PIC.SCB", SC11},
-        {"PIC.sca", -1},       {"PIC.scb", -1},
+        {"PIC.sca", SC10},     {"PIC.scb", SC11},    {"card.scc", SC12},   {"CARD.S12", SC12},
+        {"card.s12", SC12},    {"PIC.SRS", SC12},    {"pic.srs", SC12},    {"PIC.SR5", SC5},
+        {"pic.ge5", SC5},      {"PIC.GE7", SC7},     {"pic.sra", SC10},    {"PIC.SC2", SC2},
+        {"pic.grp", SC2},      {"PIC.sc3", SC3},     {"PIC.SC4", SC4},     {"PIC.S02", -1},
+        {"PIC.PL7", SC7},      {"PICc", -1},         {"PIC.SCD", -1},      {"pic.sc9", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(ModeFromName(c.name, NAMES_OF_VIEW), c.mode) << "\"" << c.name << "\"";
 }

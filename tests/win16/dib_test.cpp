@@ -1,6 +1,10 @@
 // SetDIBitsToDevice: 4-, 8- and 24-bit bottom-up bitmaps drawn through their
 // colour tables at an offset (negative for a scrolled picture), clipped to the
-// paint, with partial scan-line bands; bad input draws nothing.
+// paint, with partial scan-line bands; bad input draws nothing. StretchDIBits:
+// every whole factor a block of exactly each pixel's colour in both modes, and
+// other factors by nearest pixel or by area, compared with the rule worked out
+// here.
+#include <cmath>
 #include <cstring>
 
 #include "layer_fixture.h"
@@ -124,6 +128,107 @@ TEST_F(DibDrawing, WholePictureAtAnOffset) {
         DestroyWindow(window);
         UnregisterClass(kClassName, kInstance);
     }
+}
+
+// At whole factors, 1 to 8 across and down alike or not, both modes make each
+// source pixel a block of exactly its colour, at any offset of the picture
+// (a scrolled one) and whatever part of the window is drawn.
+TEST_F(DibDrawing, StretchByWholeFactorsMakesExactBlocks) {
+    const int clientWidth = 40, clientHeight = 30;
+    for (int bitCount : {4, 8, 24}) {
+        Dib dib = MakeDib(7, 5, bitCount);
+        for (int mode : {COLORONCOLOR, HALFTONE, BLACKONWHITE}) {
+            for (int across = 1; across <= 8; ++across) {
+                for (int down : {1, across, 8}) {
+                    SCOPED_TRACE(std::to_string(bitCount) + "-bit, mode " + std::to_string(mode) + ", " +
+                                 std::to_string(across) + " x " + std::to_string(down));
+                    HWND window = WhiteWindow(clientWidth, clientHeight);
+                    int xDest = -across * 2 - 1, yDest = down > 1 ? -down : 3;
+                    HDC dc = GetDC(window);
+                    SetStretchBltMode(dc, mode);
+                    EXPECT_EQ(StretchDIBits(dc, xDest, yDest, 7 * across, 5 * down, 0, 0, 7, 5, dib.bits.data(),
+                                            dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+                              5);
+                    ReleaseDC(window, dc);
+                    EXPECT_EQ(CountWrong(window, [&](int x, int y) {
+                                  int px = x - xDest, py = y - yDest;
+                                  bool inside = px >= 0 && py >= 0 && px < 7 * across && py < 5 * down;
+                                  return inside ? ExpectedColour(bitCount, px / across, py / down) : kWhite;
+                              }),
+                              0);
+                    DestroyWindow(window);
+                    UnregisterClass(kClassName, kInstance);
+                }
+            }
+        }
+    }
+}
+
+// Factors that are not whole: COLORONCOLOR takes the pixel under each
+// destination pixel's top-left corner; HALFTONE the mean of what it covers,
+// weighted by area and rounded: the rule worked out here in floating point.
+TEST_F(DibDrawing, StretchByOtherFactorsTakesThePixelUnderOrTheMeanOfWhatIsCovered) {
+    struct Case {
+        int destWidth, destHeight;
+    } cases[] = {{11, 5}, {17, 10}, {23, 13}, {5, 3}, {9, 7}};
+    Dib dib = MakeDib(7, 5, 24);
+    auto source = [](int x, int y) { return ExpectedColour(24, x, y); };
+    for (const Case& c : cases) {
+        for (int mode : {COLORONCOLOR, HALFTONE}) {
+            SCOPED_TRACE(std::to_string(c.destWidth) + "x" + std::to_string(c.destHeight) + " mode " + std::to_string(mode));
+            HWND window = WhiteWindow(30, 16);
+            HDC dc = GetDC(window);
+            SetStretchBltMode(dc, mode);
+            StretchDIBits(dc, 1, 2, c.destWidth, c.destHeight, 0, 0, 7, 5, dib.bits.data(), dib.Info(),
+                          DIB_RGB_COLORS, SRCCOPY);
+            ReleaseDC(window, dc);
+            EXPECT_EQ(CountWrong(window, [&](int x, int y) -> DWORD {
+                          int dx = x - 1, dy = y - 2;
+                          if (dx < 0 || dy < 0 || dx >= c.destWidth || dy >= c.destHeight) return kWhite;
+                          double sx = 7.0 / c.destWidth, sy = 5.0 / c.destHeight;
+                          if (mode == COLORONCOLOR) return source(static_cast<int>(dx * sx), static_cast<int>(dy * sy));
+                          double sum[3] = {0, 0, 0}, area = 0;
+                          for (int py = 0; py < 5; ++py) {
+                              double h = std::min<double>(py + 1, (dy + 1) * sy) - std::max<double>(py, dy * sy);
+                              for (int px = 0; px < 7 && h > 0; ++px) {
+                                  double w = std::min<double>(px + 1, (dx + 1) * sx) - std::max<double>(px, dx * sx);
+                                  if (w <= 0) continue;
+                                  DWORD p = source(px, py);
+                                  for (int k = 0; k < 3; ++k) sum[k] += w * h * ((p >> (16 - 8 * k)) & 0xFF);
+                                  area += w * h;
+                              }
+                          }
+                          DWORD mean = 0;
+                          for (int k = 0; k < 3; ++k) mean |= static_cast<DWORD>(std::lround(sum[k] / area)) << (16 - 8 * k);
+                          return mean;
+                      }),
+                      0);
+            DestroyWindow(window);
+            UnregisterClass(kClassName, kInstance);
+        }
+    }
+}
+
+// Only a copy within the bitmap, of positive size, with a known mode.
+TEST_F(DibDrawing, StretchRefusesWhatItCannotDraw) {
+    HWND window = WhiteWindow(8, 8);
+    Dib dib = MakeDib(4, 4, 8);
+    HDC dc = GetDC(window);
+    EXPECT_EQ(SetStretchBltMode(dc, 0), 0);
+    EXPECT_EQ(SetStretchBltMode(dc, HALFTONE), BLACKONWHITE) << "Windows' own start";
+    EXPECT_EQ(GetStretchBltMode(dc), HALFTONE);
+    EXPECT_EQ(SetStretchBltMode(0, HALFTONE), 0);
+    auto stretch = [&](int xSrc, int ySrc, int srcWidth, int srcHeight, int destWidth, DWORD rop) {
+        return StretchDIBits(dc, 0, 0, destWidth, 8, xSrc, ySrc, srcWidth, srcHeight, dib.bits.data(), dib.Info(),
+                             DIB_RGB_COLORS, rop);
+    };
+    EXPECT_EQ(stretch(0, 0, 4, 4, 8, 0x00EE0086 /* SRCPAINT */), 0);
+    EXPECT_EQ(stretch(1, 0, 4, 4, 8, SRCCOPY), 0) << "beyond the bitmap's right";
+    EXPECT_EQ(stretch(0, 1, 4, 4, 8, SRCCOPY), 0) << "beyond its top";
+    EXPECT_EQ(stretch(0, 0, 4, 4, -8, SRCCOPY), 0) << "no mirroring";
+    EXPECT_EQ(stretch(0, 0, 0, 4, 8, SRCCOPY), 0);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(CountWrong(window, [](int, int) { return kWhite; }), 0);
 }
 
 TEST_F(DibDrawing, BandOfScanLinesAndSourceOrigin) {

@@ -33,6 +33,27 @@ TEST_F(Queue, PostedFirstThenPaintThenWait) {
     EXPECT_EQ(message.message, WM_SYSCOMMAND);
 }
 
+// What a presentation asks before it hands in a key that belongs after the
+// input it handed in earlier: taking the last message empties the queue, and a
+// WM_PAINT due or a posted quit are no messages waiting.
+TEST_F(Queue, MessagesWaitingUntilTheLastIsTaken) {
+    HWND window = MakeMainWindow(64, 32);
+    EXPECT_FALSE(win16::MessagesWaiting());
+    ASSERT_TRUE(win16::UserKey(window, 'A', true, U'a', false));
+    PostMessage(window, WM_USER, 0, 0);
+    MSG message;
+    ASSERT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_KEYDOWN);
+    EXPECT_TRUE(win16::MessagesWaiting());
+    TranslateMessage(&message);  // the WM_CHAR is a message waiting too
+    ASSERT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_CHAR);
+    ASSERT_TRUE(PeekMessage(&message, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_USER);
+    PostQuitMessage(0);
+    EXPECT_FALSE(win16::MessagesWaiting()) << "the window still needs painting, and the quit is no message of the queue";
+}
+
 TEST_F(Queue, QuitAfterPostedBeforePaint) {
     HWND window = MakeMainWindow(64, 32);
     PostMessage(window, WM_USER, 0, 0);

@@ -56,18 +56,6 @@ private:
 
 QString Text(const WindowView& view) { return QString::fromStdString(view.text); }
 
-// Qt takes a '&' in a group box title as a shortcut of its own; the title shows
-// without the mark instead.
-QString WithoutMnemonic(const std::string& text) {
-    QString result;
-    QString source = QString::fromStdString(text);
-    for (int i = 0; i < source.size(); ++i) {
-        if (source[i] == u'&' && i + 1 < source.size()) ++i;
-        result += source[i];
-    }
-    return result;
-}
-
 void SetButtonText(QAbstractButton* button, const WindowView& view) {
     button->setText(Text(view));
     // setText made the '&' letter a Qt shortcut; the underline stays without it.
@@ -179,6 +167,8 @@ void UpdateText(QWidget* control, const WindowView& view) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         SetButtonText(button, view);
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        // Qt takes a '&' in a group box title as a shortcut of its own; the
+        // title shows without the mark instead.
         group->setTitle(WithoutMnemonic(view.text));
     } else if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && view.kind == WindowKind::kStaticText) {
         SetStaticText(label, view);
@@ -199,6 +189,26 @@ void UpdateSelection(QWidget* control, const WindowView& view) {
 }
 
 }  // namespace
+
+QString WithoutMnemonic(const std::string& text) {
+    QString result;
+    QString source = QString::fromStdString(text);
+    for (int i = 0; i < source.size(); ++i) {
+        if (source[i] == u'&' && i + 1 < source.size()) ++i;
+        result += source[i];
+    }
+    return result;
+}
+
+QChar MnemonicOf(const std::string& text) {
+    QString source = QString::fromStdString(text);
+    for (int i = 0; i + 1 < source.size(); ++i) {
+        if (source[i] != u'&') continue;
+        if (source[i + 1] != u'&') return source[i + 1];
+        ++i;
+    }
+    return QChar();
+}
 
 QString MnemonicRichText(const std::string& text) {
     QString source = QString::fromStdString(text);

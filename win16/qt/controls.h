@@ -16,5 +16,10 @@ QWidget* CreateControl(const WindowView& view, QWidget* parent);
 void UpdateControl(QWidget* control, const WindowView& view, unsigned what, QPoint origin);
 // Static text with its '&' mark shown underlined (rich text), "&&" as one '&'.
 QString MnemonicRichText(const std::string& text);
+// The text as a reader says it and a group box shows it: without its '&' mark
+// ("MSX &Screen file:" is "MSX Screen file:"), "&&" as one '&'.
+QString WithoutMnemonic(const std::string& text);
+// The letter the '&' marks, 0 for none.
+QChar MnemonicOf(const std::string& text);
 
 }  // namespace win16::qt

@@ -1,6 +1,8 @@
 // The table from Qt's key codes to the virtual keys of the program's messages.
 #include "win16/qt/key_codes.h"
 
+#include <QApplication>
+
 #include "win16/user_constants.h"
 
 namespace win16::qt {
@@ -68,6 +70,15 @@ char32_t CharacterOf(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Delete) return 0;  // a key, not a character, on Windows
     QList<uint> codePoints = text.toUcs4();
     return codePoints.isEmpty() ? 0 : static_cast<char32_t>(codePoints.first());
+}
+
+QWidget* KeyReceiver() {
+    if (QWidget* grabber = QWidget::keyboardGrabber()) return grabber;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+    }
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    return QApplication::activeWindow();
 }
 
 }  // namespace win16::qt

@@ -97,6 +97,12 @@ void Describe(const std::vector<MenuItemTemplate>& items, std::string* out) {
 }  // namespace
 
 void FillMenuBar(QMenuBar* bar, const MenuTemplate& menu, HWND window) {
+    // The old popups are the bar's children, which clear() leaves: they go too
+    // (later: one of them may be the menu whose command is being handled).
+    for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     bar->clear();
     for (const MenuItemTemplate& popup : menu.items) {
         if (popup.flags & MF_POPUP) {

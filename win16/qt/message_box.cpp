@@ -1,15 +1,18 @@
 // Windows answers Escape only in a box that has a Cancel button (or only OK);
 // a Yes/No box, or Abort/Retry/Ignore, ignores it and cannot be closed. Qt
-// would take Escape as No, so such a box turns both away itself. A box opens in
-// the middle of the screen, over the program's windows, with the keyboard.
+// would take Escape as No, so such a box turns both away itself. A box opens
+// centred on its owner's window, within the screen, with the keyboard.
 #include "win16/qt/message_box.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+
+#include <algorithm>
 
 #include "win16/qt/modal_loop.h"
 #include "win16/user.h"
@@ -18,22 +21,33 @@ namespace win16::qt {
 
 namespace {
 
+// Where a box of `outer` size (with its frame, as far as it is known) goes:
+// centred on the owner's window, else on the screen, kept within the screen.
+QPoint PlaceOver(const QWidget* owner, QSize outer) {
+    const QWidget* window = owner != nullptr ? owner->window() : nullptr;
+    QScreen* screen = window != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    QRect over = window != nullptr && window->isVisible() ? window->frameGeometry() : area;
+    QPoint place(over.x() + (over.width() - outer.width()) / 2, over.y() + (over.height() - outer.height()) / 2);
+    if (area.isValid()) {
+        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    }
+    return place;
+}
+
 class WindowsMessageBox : public QMessageBox {
 public:
     WindowsMessageBox(bool escapeAnswers, QWidget* owner) : QMessageBox(owner), escapeAnswers_(escapeAnswers) {}
 
 protected:
-    // A box the user must answer is where the user looks, and takes the
+    // A box opens over the window it speaks for, centred on it as the desktop's
+    // own dialogs are, and as far inside the screen as it fits; with the
     // keyboard at once. Its size is known once QMessageBox has laid it out,
     // before the window system shows it.
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
-        if (screen != nullptr && !event->spontaneous()) {
-            QRect area = screen->availableGeometry();
-            QSize outer = frameGeometry().size();  // as far as the frame is known yet
-            move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
-        }
+        if (!event->spontaneous()) move(PlaceOver(parentWidget(), frameGeometry().size()));
         raise();
         activateWindow();
     }

@@ -1,6 +1,6 @@
 // MessageBox as a modal QMessageBox: its buttons, icon, default and Escape as
-// Windows has them, the buttons' texts in the desktop's language, in the middle
-// of the screen.
+// Windows has them, the buttons' texts in the desktop's language, centred on
+// the owner's window.
 #pragma once
 
 #include <QWidget>

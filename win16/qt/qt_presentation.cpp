@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "win16/qt/accessibility.h"
 #include "win16/qt/application_window.h"
 #include "win16/qt/controls.h"
 #include "win16/qt/dialog_font.h"
@@ -17,6 +18,7 @@
 #include "win16/qt/key_codes.h"
 #include "win16/qt/message_box.h"
 #include "win16/qt/open_dialog.h"
+#include "win16/qt/x11_keymap.h"
 #include "win16/user.h"
 
 namespace win16::qt {
@@ -51,7 +53,11 @@ bool MenuHasKeyboard(const QWidget* target) {
 
 }  // namespace
 
-QtPresentation::QtPresentation() : nextDialogFont_(DialogFont("", 0)) { qApp->installEventFilter(this); }
+QtPresentation::QtPresentation() : nextDialogFont_(DialogFont("", 0)) {
+    qApp->installEventFilter(this);
+    WatchKeyboardMapChanges();
+    InstallAccessibility();
+}
 
 QtPresentation::~QtPresentation() {
     qApp->removeEventFilter(this);
@@ -106,6 +112,7 @@ void QtPresentation::WindowCreated(HWND window) {
     if (control == nullptr) return;
     shown_[window] = Shown{control, nullptr};
     Apply(window, ~0u);
+    LabelFields(parent->Container());
 }
 
 void QtPresentation::Apply(HWND window, unsigned what) {
@@ -127,6 +134,13 @@ void QtPresentation::Apply(HWND window, unsigned what) {
         origin = QPoint(parent.clientRect.left, parent.clientRect.top);
     }
     UpdateControl(found->second.widget, view, what, origin);
+    if (what & kChangedText) {
+        TellReadersTextChanged(found->second.widget);
+        // A label's new text names the fields after it.
+        if (view.kind == WindowKind::kStaticText && !view.text.empty() && view.text.back() != '%') {
+            LabelFields(found->second.widget->parentWidget());
+        }
+    }
 }
 
 void QtPresentation::WindowChanged(HWND window, unsigned what) {
@@ -209,6 +223,7 @@ void QtPresentation::WaitForInput() {
     ApplyPendingLabelTexts();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unsigned before = InputsHandedIn();
+    ReplayDeferredInput();
     while (InputsHandedIn() == before) {
         bool anyShown = false;
         for (auto& [handle, shown] : shown_) {
@@ -228,6 +243,7 @@ void QtPresentation::PollInput() {
     // A long job polls after every step, hundreds of times a second: Qt's events,
     // and with them the repaints and their trip to the display, are taken at most
     // 50 times a second, which a person sees as smooth and answers as quickly.
+    if (!MessagesWaiting()) ReplayDeferredInput();
     if (lastPoll_.isValid() && lastPoll_.elapsed() < kPollIntervalMs) return;
     lastPoll_.start();
     ApplyPendingLabelTexts();
@@ -305,12 +321,38 @@ void QtPresentation::OnActivated(QWidget* window) {
     ActivateLayersActiveWindow();
 }
 
+bool QtPresentation::DeferredBehindQueue(QObject* target, QEvent* event) {
+    // Qt's own windows (a message box, the Open dialog, an open menu) take their
+    // keys as they come: the program's queue is not theirs.
+    if (replaying_ || WindowOf(target) == 0 || MenuHasKeyboard(qobject_cast<QWidget*>(target))) return false;
+    if (deferred_.empty() && !MessagesWaiting()) return false;
+    deferred_.emplace_back(event->clone());
+    return true;
+}
+
+void QtPresentation::ReplayDeferredInput() {
+    while (!deferred_.empty() && !MessagesWaiting()) {
+        std::unique_ptr<QEvent> event = std::move(deferred_.front());
+        deferred_.pop_front();
+        QWidget* receiver = KeyReceiver();
+        if (receiver == nullptr) continue;
+        replaying_ = true;
+        QCoreApplication::sendEvent(receiver, event.get());
+        replaying_ = false;
+        NoteInputHandedIn();
+    }
+}
+
 bool QtPresentation::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            if (auto* widget = qobject_cast<QWidget*>(watched)) return OnKey(widget, static_cast<QKeyEvent*>(event));
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                return DeferredBehindQueue(widget, event) || OnKey(widget, static_cast<QKeyEvent*>(event));
+            }
             return false;
+        case QEvent::InputMethod:
+            return qobject_cast<QWidget*>(watched) != nullptr && DeferredBehindQueue(watched, event);
         case QEvent::MouseButtonPress:
             // A click into an edit: the layer gives it the focus (and Qt places
             // the caret where the user clicked).

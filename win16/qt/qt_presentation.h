@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "win16/presentation.h"
@@ -60,6 +62,12 @@ private:
     // Shows the texts of the labels set since Qt last took its events.
     void ApplyPendingLabelTexts();
     bool OnKey(QWidget* target, QKeyEvent* event);
+    // Keeps a key or input-method event for later when the program has not yet
+    // taken what was handed in before it (true: kept).
+    bool DeferredBehindQueue(QObject* target, QEvent* event);
+    // Gives the kept events, in order, to the widget that has the keyboard now,
+    // until one of them is handed to the program's queue.
+    void ReplayDeferredInput();
     void SyncModifiers(Qt::KeyboardModifiers modifiers);
     void OnActivated(QWidget* window);
     // Brings the layer's active window to the front with the keyboard.
@@ -77,6 +85,12 @@ private:
     // Qt takes its events, so a text set many times in between (a job's percent)
     // is handed over once, the last one.
     std::set<HWND> pendingLabelTexts_;
+    // Keyboard and input-method events that came while the program's queue still
+    // held input: each is given to the keyboard's widget once the program has
+    // taken what came before it, so that it lands where the earlier keys (a Tab,
+    // a mnemonic) have put the focus, as type-ahead does on Windows.
+    std::deque<std::unique_ptr<QEvent>> deferred_;
+    bool replaying_ = false;
     static constexpr qint64 kPollIntervalMs = 20;
     QElapsedTimer lastPoll_;  // since Qt's events were last taken by PollInput
 };

@@ -2,6 +2,7 @@
 // moving, minimising and closing handed back.
 #include "win16/qt/top_level_window.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QWindow>
 
@@ -64,6 +65,10 @@ void TopLevelWindow::ApplyShown(const WindowView& view) {
         if (!isMinimized()) showMinimized();
     } else if (isMinimized() || !isVisible()) {
         showNormal();
+        // Showing a window clears Qt's mark of a focus that came from the
+        // keyboard, and with it the focus frame: a dialog that opens with the
+        // focus on a button (the About box's OK) shows it, as on Windows.
+        if (qobject_cast<QAbstractButton*>(focusWidget()) != nullptr) setAttribute(Qt::WA_KeyboardFocusChange);
         if (view.active) {
             raise();
             activateWindow();

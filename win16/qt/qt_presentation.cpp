@@ -54,6 +54,11 @@ bool MenuHasKeyboard(const QWidget* target) {
 }  // namespace
 
 QtPresentation::QtPresentation() : nextDialogFont_(DialogFont("", 0)) {
+    // A widget that has a window-system window of its own (the client area)
+    // gives none to its siblings: every such window is made, described to the
+    // window manager, synchronised and painted on its own (the menu bar's would
+    // be one of them), and the parts of a window never overlap.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     qApp->installEventFilter(this);
     WatchKeyboardMapChanges();
     InstallAccessibility();

@@ -80,8 +80,12 @@ HWND QtPresentation::WindowOf(const QObject* object) {
     return 0;
 }
 
-QWidget* QtPresentation::WidgetOf(HWND window) const {
+QWidget* QtPresentation::WidgetOf(HWND window) {
     auto found = shown_.find(window);
+    if (found == shown_.end() && !pendingDialogs_.empty()) {
+        BuildPendingDialogs();  // it may be one of them, or one of their controls
+        found = shown_.find(window);
+    }
     return found != shown_.end() ? found->second.widget.data() : nullptr;
 }
 
@@ -91,7 +95,7 @@ TopLevelWindow* QtPresentation::TopLevelOf(HWND window) const {
     return found->second.topLevel;
 }
 
-QWidget* QtPresentation::OwnerWidget(HWND owner) const {
+QWidget* QtPresentation::OwnerWidget(HWND owner) {
     QWidget* widget = WidgetOf(owner);
     return widget != nullptr ? widget->window() : nullptr;
 }
@@ -117,10 +121,7 @@ void QtPresentation::WindowCreated(HWND window) {
 
 void QtPresentation::ShowTopLevel(HWND window, const WindowView& view, TopLevelWindow* topLevel) {
     shown_[window] = Shown{topLevel, topLevel};
-    if (view.owner != 0) {
-        BuildPendingDialogs();  // the owner may be one of them
-        topLevel->SetOwner(OwnerWidget(view.owner));
-    }
+    if (view.owner != 0) topLevel->SetOwner(OwnerWidget(view.owner));
     Apply(window, ~0u);
 }
 
@@ -157,10 +158,10 @@ void QtPresentation::Apply(HWND window, unsigned what) {
     if (!GetWindowView(window, &view)) return;
     if (TopLevelWindow* topLevel = found->second.topLevel) {
         topLevel->Update(view, what);
-        // A window just shown is given the next turn of the poll to get its
-        // contents: a job it starts (the View of a file named at start) that
-        // ends by then shows its result as the window's first picture.
-        if ((what & kChangedShown) && view.visible) lastPoll_.start();
+        // A main window just shown is given the next turn of the poll to get
+        // its contents: a job it starts (the View of a file named at start)
+        // that ends by then shows its result as the window's first picture.
+        if ((what & kChangedShown) && view.visible && view.kind != WindowKind::kDialog) lastPoll_.start();
         if ((what & kChangedFocus) && view.focused) topLevel->Container()->setFocus(Qt::OtherFocusReason);
         return;
     }

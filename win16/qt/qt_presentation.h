@@ -40,8 +40,8 @@ public:
     DialogFontMetrics MeasureDialogFont(const std::string& faceName, int pointSize) override;
 
     // The real widget of a layer window (a top-level window or a control);
-    // nullptr when it has none.
-    QWidget* WidgetOf(HWND window) const;
+    // nullptr when it has none. A dialog still to be built is built now.
+    QWidget* WidgetOf(HWND window);
     // The layer window a widget shows (0 for none): the widget or its nearest
     // ancestor that shows one.
     static HWND WindowOf(const QObject* widget);
@@ -57,7 +57,7 @@ private:
     };
 
     TopLevelWindow* TopLevelOf(HWND window) const;
-    QWidget* OwnerWidget(HWND owner) const;
+    QWidget* OwnerWidget(HWND owner);
     void Apply(HWND window, unsigned what);
     // Shows a new top-level window: its owner, then all of the layer's state.
     void ShowTopLevel(HWND window, const WindowView& view, TopLevelWindow* topLevel);
@@ -102,7 +102,7 @@ private:
     std::deque<std::unique_ptr<QEvent>> deferred_;
     bool replaying_ = false;
     static constexpr qint64 kPollIntervalMs = 20;
-    QElapsedTimer lastPoll_;  // since PollInput last took Qt's events, or a window was shown
+    QElapsedTimer lastPoll_;  // since PollInput last took Qt's events, or a main window was shown
 };
 
 }  // namespace win16::qt

@@ -56,6 +56,24 @@ void EmitToMemory(benchmark::State& state) {
     state.SetLabel(ModeRow(mode).optionName);
 }
 
+// The decoder alone: every row of the picture one after the other into one
+// buffer, as the view image gets them but without the writer around it.
+void DecodeRows(benchmark::State& state) {
+    ScreenMode mode = static_cast<ScreenMode>(state.range(0));
+    Sources sources = SourcesFor(mode);
+    Picture picture = PictureFor(mode, sources, true);
+    const ModeLayoutRow& layout = ModeLayout(mode);
+    std::vector<BYTE> rows(static_cast<size_t>(layout.bytesPerRow) * layout.imageHeight);
+    for (auto _ : state) {
+        for (int y = 0; y < layout.imageHeight; ++y) {
+            DecodePictureRow(picture, y, rows.data() + static_cast<size_t>(layout.bytesPerRow) * y);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(rows.size()));
+    state.SetLabel(ModeRow(mode).optionName);
+}
+
 void EmitToFile(benchmark::State& state) {
     ScreenMode mode = static_cast<ScreenMode>(state.range(0));
     Sources sources = SourcesFor(mode);
@@ -127,6 +145,7 @@ void EveryMode(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 BENCHMARK(EmitToMemory)->Apply(EveryMode);
+BENCHMARK(DecodeRows)->Apply(EveryMode);
 BENCHMARK(PlainMemcpy)->Apply(EveryMode);
 BENCHMARK(EmitToFile)->Apply(EveryMode)->UseRealTime();  // the disk's time counts too
 BENCHMARK(EmitPngToFile)->Apply(EveryMode)->UseRealTime();

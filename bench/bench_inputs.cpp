@@ -1,6 +1,7 @@
 // Generated benchmark inputs: noise that exercises every colour path.
 #include "bench/bench_inputs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -12,10 +13,10 @@ const std::vector<BYTE>& ScreenDataFor(ScreenMode mode, int which) {
     auto key = std::make_pair(static_cast<int>(mode), which);
     auto found = made.find(key);
     if (found != made.end()) return found->second;
-    // Up to the end of the palette table where the dump has one, else the picture.
+    // The picture, and up to the end of the palette table where the dump has one.
     const ScreenModeRow& row = ModeRow(mode);
-    size_t length = row.paletteOffset != 0 ? row.paletteOffset + 2 * SC7_PALETTE_ENTRIES
-                                           : static_cast<size_t>(row.pictureBytes);
+    size_t length = static_cast<size_t>(row.pictureBytes);
+    if (row.paletteOffset != 0) length = std::max<size_t>(length, row.paletteOffset + 2 * SC7_PALETTE_ENTRIES);
     std::vector<BYTE> data(length);
     unsigned state = 0x9E3779B9u + static_cast<unsigned>(which);
     for (BYTE& byte : data) {

@@ -9,7 +9,7 @@
 
 namespace bench {
 
-// Full-length screen data (64,160 bytes for SCREEN 7, 54,272 otherwise) of noise.
+// Full-length screen data (the picture and its palette table: 64,160 bytes for SCREEN 7, 14,336 for SCREEN 2 and 4 ...) of noise.
 const std::vector<BYTE>& ScreenDataFor(ScreenMode mode, int which = 0);
 // The bytes of a mode's bitmap: the whole .BMP file, or the packed bitmap in memory.
 long FileBytes(ScreenMode mode);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Emitting a picture into memory against a plain memcpy of the same bytes, mode by
 # mode: the CPU time of pixador-bench's EmitToMemory over PlainMemcpy's (medians
-# of a few repetitions).
+# of a few repetitions), and beside it the decoder's own part, DecodeRows (every
+# row decoded into one buffer, without the writer's headers and progress).
 #   bench/emit_ratio.sh [BUILD_DIR]     (a Release build: build-release by default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ if [ ! -x "$build/pixador-bench" ]; then
     cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_WINDOW=OFF >/dev/null
     cmake --build "$build" -j "$(nproc)" --target pixador-bench >/dev/null 2>&1
 fi
-"$build/pixador-bench" --benchmark_filter='^(EmitToMemory|PlainMemcpy)/' --benchmark_repetitions="${RUNS:-5}" \
+"$build/pixador-bench" --benchmark_filter='^(EmitToMemory|DecodeRows|PlainMemcpy)/' --benchmark_repetitions="${RUNS:-5}" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '
         # name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,...
@@ -21,6 +22,7 @@ fi
         }
         END {
             for (m = 0; (m "") in mode; ++m) {
-                printf "%-8s emission %.2fx memcpy\n", mode[m], cpu["EmitToMemory", m] / cpu["PlainMemcpy", m]
+                printf "%-8s emission %.2fx memcpy   decoding %.2fx\n", mode[m], cpu["EmitToMemory", m] / cpu["PlainMemcpy", m],
+                    cpu["DecodeRows", m] / cpu["PlainMemcpy", m]
             }
         }'

@@ -43,6 +43,7 @@ ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& co
     request.overwrite = options.overwrite;
     request.inPlace = options.inPlace;
     request.quiet = options.quiet;
+    request.headerless = options.headerless;
     return request;
 }
 

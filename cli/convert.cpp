@@ -64,6 +64,7 @@ void TellFailure(void* context, JobFailure failure, LPCSTR file, int error) {
             break;
         case FAILED_TO_CREATE:
         case FAILED_TO_WRITE: TellCannotWrite(messages, file, error); break;
+        case FAILED_NOT_SCREEN: TellAboutFile(messages, file, "not an MSX screen file (no BSAVE header)"); break;
     }
 }
 
@@ -77,12 +78,14 @@ void TellPowerOnPalette(void* context, LPCSTR screen, LPCSTR paletteName) {
 
 enum SpoolResult { SPOOLED, SPOOL_FAILED, SPOOL_CANCELLED };
 
-// Standard input as a screen file: what the engine reads of it (the header and one
-// segment) copied into a file in memory, which is measured and read as any file
-// is; the rest is read to its end and counted, so that a stream longer than any
-// screen file's size can be is refused as such a file is.
+// Standard input as a screen file: what the engine reads of it copied into a file
+// in memory, which is measured and read as any file is: the header and one
+// segment of a dump, or two segments of packed data (packed a byte in two at
+// worst, which no packing needs to exceed); the rest is read to its end and
+// counted, so that a stream longer than any screen file's size can be is refused
+// as such a file is.
 SpoolResult SpoolStandardInput(const ProgressSink* progress, HFILE* handle, int* error) {
-    constexpr size_t kKept = BSAVE_HEADER_BYTES + SCREEN_SEGMENT_BYTES;
+    constexpr size_t kKept = BSAVE_HEADER_BYTES + 2 * SCREEN_SEGMENT_BYTES;
     *handle = HFILE_ERROR;
     if (::isatty(STDIN_FILENO)) {
         *error = INPUT_TERMINAL;
@@ -182,6 +185,8 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
                    .unreadablePaletteFails = TRUE,
                    .openScreen1 = standardInput[0],
                    .openScreen2 = standardInput[1]};
+    ScreenContent content = request.headerless ? CONTENT_HEADERLESS : request.force ? CONTENT_ANY : CONTENT_MSX_SCREEN;
+    job.content[0] = job.content[1] = content;
     switch (RunJob(&job, &host)) {
         case JOB_DONE: return CONVERT_DONE;
         case JOB_ENDED: return CONVERT_FAILED;

@@ -13,10 +13,12 @@ struct ConvertRequest {
     const char* screen2;  // the second screen of an interlaced pair, else unused
     const char* palette;  // the palette file to use where the mode has them; nullptr: the one beside screen1
     const char* bitmap;   // the bitmap to write
-    bool force;           // convert short data (the window's "Yes" to its question)
+    bool force;           // convert short data (the window's "Yes" to its question), and read a file that
+                          // is no MSX screen as a dump all the same
     bool overwrite;       // replace an existing bitmap (likewise)
     bool inPlace = false;  // with overwrite, write into the existing bitmap itself (OUTPUT_WRITE_IN_PLACE)
     bool quiet = false;    // -q: the power-on colours are not told (failures still are)
+    bool headerless = false;  // the screens are raw video memory from their first byte
     bool png = false;     // write a PNG, else a .BMP
     int thumbnailSize = 0;  // a PNG made to fit this many pixels each way; 0: the whole picture
     ColourRange range = COLOURS_CLASSIC;

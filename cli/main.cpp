@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/info.h"
 #include "cli/interrupt.h"
 #include "cli/messages.h"
 #include "cli/options.h"
@@ -45,8 +46,9 @@ int main(int argc, char** argv) {
                 TellAboutFile(stderr, options.filesFrom, "cannot read the list of screens: %s", std::strerror(error));
                 return EXIT_SOME_FAILED;
         }
-        if (!CheckScreens(options, &problem)) return UsageError(problem);
+        if (!options.info && !CheckScreens(options, &problem)) return UsageError(problem);
     }
+    if (options.info) return TellFileKinds(options, stdout, stderr);
     // The bar is for a person watching; redirected output gets only the messages.
     FILE* terminal = !options.quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
     return ConvertAll(options, terminal, stderr);

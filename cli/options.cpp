@@ -21,11 +21,16 @@ namespace {
 // The help around what the mode table gives it: the -m list, the names that
 // select a mode, and the modes with a palette.
 const char kHelpBeforeModes[] =
-    "pixador-convert: turns MSX2 screen dumps into Windows .BMP (or PNG) files.\n"
+    "pixador-convert: turns MSX screen dumps into Windows .BMP (or PNG) files.\n"
     "\n"
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
     "       pixador-convert [options] SCREEN... -d DIR    (each to DIR/<name>.BMP)\n"
     "       pixador-convert [options] --files-from FILE [SCREEN...] -d DIR\n"
+    "       pixador-convert [-m MODE] [--headerless] --info FILE...\n"
+    "\n"
+    "A SCREEN is a BSAVE dump of video memory (its first byte 0xFE; a Graph Saurus\n"
+    "file saved raw is one) or a compressed Graph Saurus file (0xFD); anything else is\n"
+    "no MSX screen and is refused.\n"
     "\n"
     "A SCREEN - is read from standard input (not from a terminal): it has no name to\n"
     "tell its mode, so give -m, nor a palette file beside it (give one with -p).\n"
@@ -58,7 +63,14 @@ const char kHelpAfterPalette[] =
     "  -s, --size SIZE       a PNG made to fit SIZE x SIZE pixels (a thumbnail): smaller\n"
     "                        by one factor both ways, never larger, each pixel the mean\n"
     "                        of the picture's area it covers\n"
-    "  -f, --force           convert short saves anyway: missing bytes read as 0 (black)\n"
+    "  -f, --force           convert short saves anyway: missing bytes read as 0 (black);\n"
+    "                        and a file that is no MSX screen, read as a dump (its\n"
+    "                        first 7 bytes skipped)\n"
+    "      --headerless      each SCREEN is raw video memory from its first byte, saved\n"
+    "                        without a header (by an emulator, say)\n"
+    "      --info            tell what each FILE is (an MSX screen, compressed or not,\n"
+    "                        a PNG ...), its mode, its header and its data; convert\n"
+    "                        nothing\n"
     "  -y, --overwrite       replace an existing BITMAP (else it is refused, untouched)\n"
     "      --in-place        with -y, write into an existing BITMAP itself, not into a\n"
     "                        new file put in its place, for a caller that reads the file\n"
@@ -152,7 +164,7 @@ std::string ModeNamesText() {
 // The modes with a palette, where it comes from, and which of them keep to
 // SCREEN 7's rule (no second field, no power-on colours).
 std::string PaletteText() {
-    std::vector<std::string> screens, extensions, classic;
+    std::vector<std::string> screens, extensions, classic, checked;
     for (const ScreenModeRow* row : ModesInScreenOrder()) {
         if (row->fields != 1 || row->paletteRule == PALETTE_RULE_NONE) continue;
         screens.push_back(row->screenNumber);
@@ -160,10 +172,16 @@ std::string PaletteText() {
             extensions.push_back(row->paletteExtension);
         }
         if (row->paletteRule == PALETTE_RULE_SCREEN7) classic.push_back(row->screenNumber);
+        if (row->paletteRule == PALETTE_RULE_MSX1) checked.push_back(row->screenNumber);
+    }
+    std::string saved = "the palette saved in the dump";
+    if (!checked.empty()) {
+        saved += " (in SCREEN " + JoinWords(checked, ", ", " and ") +
+                 " only a whole table, every entry well formed and not all of them 0)";
     }
     return "the palette file to use in the modes with a palette (" + JoinWords(screens, ", ", ", ") +
            "). Without it the one beside the (first) SCREEN (its name with " + JoinWords(extensions, ", ", " or ") +
-           "), else the palette saved in the dump, else (not SCREEN " + JoinWords(classic, ", ", " or ") +
+           "), else " + saved + ", else (not SCREEN " + JoinWords(classic, ", ", " or ") +
            ") the second field's, else the MSX2's colours at power-on (told in one line, unless -q).";
 }
 
@@ -209,6 +227,8 @@ const Option kOptions[] = {
     {"size", 's', nullptr, [](CliOptions*, OptionText* t) { return &t->size; }},
     {"jobs", 'j', nullptr, [](CliOptions*, OptionText* t) { return &t->jobs; }},
     {"force", 'f', [](CliOptions* o) { return &o->force; }, nullptr},
+    {"headerless", 0, [](CliOptions* o) { return &o->headerless; }, nullptr},
+    {"info", 0, [](CliOptions* o) { return &o->info; }, nullptr},
     {"overwrite", 'y', [](CliOptions* o) { return &o->overwrite; }, nullptr},
     {"in-place", 0, [](CliOptions* o) { return &o->inPlace; }, nullptr},
     {"quiet", 'q', [](CliOptions* o) { return &o->quiet; }, nullptr},
@@ -431,6 +451,13 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
     }
     if (!ReadWords(text, options, problem)) return 0;
     if (options->help || options->version) return 1;
+    if (options->info) {
+        if (options->output != nullptr || options->directory != nullptr) {
+            return Fail(problem, "--info tells what files are and writes nothing: give it no -o or -d");
+        }
+        if (options->screens.empty() && options->filesFrom == nullptr) return Fail(problem, "--info needs a FILE");
+        return 1;
+    }
     if (!CheckCombination(*options, problem)) return 0;
     // The names of --files-from are still to come.
     return options->filesFrom != nullptr ? 1 : CheckScreens(*options, problem);

@@ -22,7 +22,9 @@ struct CliOptions {
     int jobs = 1;                        // -j: conversions side by side; ParseCommandLine's default is
                                          // the processors online
     const char* palette = nullptr;       // -p: the palette file to use instead of the one beside the screen
-    bool force = false;                  // -f: convert short saves
+    bool force = false;                  // -f: convert short saves, and files that are no MSX screen
+    bool headerless = false;             // --headerless: each screen is raw video memory from byte 0
+    bool info = false;                   // --info: tell what each file is, convert nothing
     bool overwrite = false;              // -y: replace an existing bitmap
     bool inPlace = false;                // --in-place: with -y, write into an existing bitmap, not a new file
     bool quiet = false;                  // -q: no progress bar, no note of the power-on colours
@@ -39,6 +41,7 @@ struct CliOptions {
 // plain English what is wrong with the command line. With --help the other rules
 // (operands, -o or -d) are not checked, nor with --version; with --files-from the
 // rules on how many screens there are wait for CheckScreens, once the names are read.
+// --info takes its files and neither -o nor -d.
 int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* problem);
 
 // The rules on how many screens -o, -d and a pair take, over options.screens. Returns

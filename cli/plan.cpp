@@ -99,8 +99,8 @@ struct HashedPlace {
 // (the first of them when one is given twice); a second field whose first is not
 // there is converted alone. Returns, in the order of the first fields, each first
 // field's place with its second's, and marks the seconds taken.
-std::vector<std::pair<uint32_t, uint32_t>> FindPairs(const std::vector<const char*>& screens,
-                                                     std::vector<bool>* taken) {
+std::vector<std::pair<uint32_t, uint32_t>> FindPairs(const CliOptions& options, std::vector<bool>* taken) {
+    const std::vector<const char*>& screens = options.screens;
     std::vector<HashedPlace> seconds;
     for (size_t j = 0; j < screens.size(); ++j) {
         std::string key = FieldKey(screens[j], true);
@@ -110,7 +110,10 @@ std::vector<std::pair<uint32_t, uint32_t>> FindPairs(const std::vector<const cha
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (size_t i = 0; i < screens.size() && !seconds.empty(); ++i) {
         std::string key = FieldKey(screens[i], false);
-        if (key.empty()) continue;
+        // A mode without an interlaced form has no second field: NAME.SC2 is no
+        // field of NAME.S12, a SCREEN 12 dump.
+        int mode = key.empty() ? -1 : ModeOf(options, screens[i]);
+        if (key.empty() || (mode >= 0 && PairOf(mode) < 0)) continue;
         uint64_t hash = Hash(key);
         auto found = std::lower_bound(seconds.begin(), seconds.end(), HashedPlace{hash, 0});
         for (; found != seconds.end() && found->hash == hash; ++found) {
@@ -202,7 +205,7 @@ BatchPlan PlanBatch(const CliOptions& options) {
     }
     if (options.directory != nullptr && !options.noPair) {
         std::vector<bool> taken(screens.size(), false);
-        plan.pairs = FindPairs(screens, &taken);
+        plan.pairs = FindPairs(options, &taken);
         for (size_t i = 0; i < screens.size(); ++i) {
             if (taken[i]) plan.screens[i] = SCREEN_IS_SECOND_FIELD;
         }
@@ -218,7 +221,11 @@ PlannedConversion PlanConversion(const CliOptions& options, const BatchPlan& pla
     PlannedConversion conversion{0, screen, second != UINT32_MAX ? options.screens[second] : nullptr, "", FALSE, ""};
     char bitmap[FILE_NAME_BYTES];
     bool fits = BitmapOf(options, screen, second != UINT32_MAX, bitmap, sizeof bitmap, &conversion.mode);
-    if (conversion.mode < 0) {
+    int single = ModeOf(options, screen);
+    if (conversion.mode < 0 && single >= 0) {
+        conversion.problem = MessageAboutFile(screen, "SCREEN %s has no interlaced form: it takes one screen, not -i",
+                                              ModeRow(static_cast<ScreenMode>(single)).screenNumber);
+    } else if (conversion.mode < 0) {
         std::string extensions = NameExtensions(", ", " or ");
         if (!extensions.empty()) extensions = ", or in " + extensions;
         conversion.problem = MessageAboutFile(

@@ -7,11 +7,14 @@ namespace {
 
 // The picture's whole area is named, though a save of one byte less is still
 // accepted, as the window's Convert accepts it (the last byte then reads as 0).
-void TellPictureShort(FILE* messages, const ScreenModeRow& row, const char* name, LONG length) {
+void TellPictureShort(FILE* messages, const ScreenModeRow& row, const char* name, LONG length, ScreenFileKind kind) {
+    const char* has = kind == SCREEN_FILE_PACKED       ? "of video memory but the file unpacks to"
+                      : kind == SCREEN_FILE_HEADERLESS ? "but the file has"
+                                                       : "of data after the header but the file has";
     TellAboutFile(messages, name,
-                  "too short: the picture needs %s bytes of data after the header but the file has %s; "
+                  "too short: the picture needs %s bytes %s %s; "
                   "use --force to convert anyway (missing bytes become black)",
-                  FormatCount(row.pictureBytes).c_str(), FormatCount(length).c_str());
+                  FormatCount(row.pictureBytes).c_str(), has, FormatCount(length).c_str());
 }
 
 void TellTableMissing(FILE* messages, const ScreenModeRow& row, const char* name, LONG length,
@@ -30,8 +33,12 @@ void TellTableMissing(FILE* messages, const ScreenModeRow& row, const char* name
 
 void ExplainShortData(FILE* messages, const ConvertRequest& request, const ShortDataFound& found) {
     const ScreenModeRow& row = ModeRow(request.mode);
-    if (found.conditions & SHORT_IMAGE1) TellPictureShort(messages, row, request.screen1, found.length1);
-    if (found.conditions & SHORT_IMAGE2) TellPictureShort(messages, row, request.screen2, found.length2);
+    if (found.conditions & SHORT_IMAGE1) {
+        TellPictureShort(messages, row, request.screen1, found.length1, found.kind1);
+    }
+    if (found.conditions & SHORT_IMAGE2) {
+        TellPictureShort(messages, row, request.screen2, found.length2, found.kind2);
+    }
     if (found.conditions & SHORT_TABLE1) {
         TellTableMissing(messages, row, request.screen1, found.length1, found.paletteName);
     }

@@ -19,8 +19,8 @@ constexpr BYTE kSpriteMode1End = 0xD0, kSpriteMode2End = 0xD8;
 
 constexpr EncodeModeRow kRows[ENCODE_MODE_COUNT] = {
     // The colour table ends at 0x37FF; the palette table lies inside at 0x1B80.
-    {ENCODE_SC2, "2", 256, 192, 0, 16, 0x1B80, 0x3800, 0x1B00, kSpriteMode1End, FALSE, -1, -1, EncodePatterns},
-    {ENCODE_SC4, "4", 256, 192, 0, 16, 0x1B80, 0x3800, 0x1E00, kSpriteMode2End, FALSE, -1, -1, EncodePatterns},
+    {ENCODE_SC2, "2", 256, 192, 0, 16, 0x1B80, 0x3800, 0x1B00, kSpriteMode1End, FALSE, SC2, -1, EncodePatterns},
+    {ENCODE_SC4, "4", 256, 192, 0, 16, 0x1B80, 0x3800, 0x1E00, kSpriteMode2End, FALSE, SC4, -1, EncodePatterns},
     // The picture to 0x69FF, then sprites; the palette table at 0x7680-0x769F.
     {ENCODE_SC5, "5", 256, 212, 4, 16, 0x7680, 0x76A0, 0x7600, kSpriteMode2End, TRUE, SC5, SC5INT, EncodePaletteBitmap},
     {ENCODE_SC6, "6", 512, 212, 2, 4, 0x7680, 0x76A0, 0x7600, kSpriteMode2End, TRUE, SC6, SC6INT, EncodePaletteBitmap},
@@ -167,7 +167,7 @@ BOOL WritePaletteFile(const EncodedScreen& screen, const WriteSink* sink) {
 PreviewResult MakePreviewPicture(EncodeMode mode, int fields, const std::vector<BYTE>* files,
                                  const std::vector<BYTE>* paletteFile, ColourRange range, Picture* picture) {
     const EncodeModeRow& row = EncodeModeRowOf(mode);
-    if (row.decodeMode < 0) return PREVIEW_NO_DECODER;
+    if (row.decodeMode < 0 || (fields == 2 && row.decodePairMode < 0)) return PREVIEW_NO_DECODER;
     ScreenData data[2];
     for (int field = 0; field < fields; ++field) {
         const std::vector<BYTE>& file = files[field];

@@ -71,8 +71,8 @@ struct EncodeModeRow {
     DWORD spriteAttributes;
     BYTE spritesEnd;
     BOOL interlace;        // has an interlaced form
-    int decodeMode;        // PIXADOR's ScreenMode for one field and for a pair, or -1 while
-    int decodePairMode;    // the decoder cannot read the mode
+    int decodeMode;        // PIXADOR's ScreenMode for one field and for a pair, or -1 where
+    int decodePairMode;    // the decoder cannot read the mode (a pair of a mode without one)
     void (*encode)(const EncodeJob& job);
 };
 
@@ -108,7 +108,7 @@ BOOL WritePaletteFile(const EncodedScreen& screen, const WriteSink* sink);
 
 enum PreviewResult {
     PREVIEW_OK,
-    PREVIEW_NO_DECODER,  // PIXADOR cannot decode the mode yet
+    PREVIEW_NO_DECODER,  // PIXADOR cannot decode the mode (a pair of SCREEN 2 or 4: there is none)
     PREVIEW_NOT_A_SCREEN,  // a file without the BSAVE header
 };
 

@@ -3,9 +3,8 @@
 // lists the tests hold against this table.
 #include "core/modes.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,7 +26,8 @@ constexpr DWORD kScreen5Palette = 0x7680;
 constexpr ScreenModeRow kScreen7 = {
     .mode = SC7, .screenNumber = "7", .optionName = "sc7",
     .description = "512x212 in 16 colours, each line shown twice",
-    .viewNames = {.extensions = {}, .characters = "7"}, .commandLineNames = {.extensions = {}, .characters = "7"},
+    .viewNames = {.extensions = {".S?7", ".GE7"}, .characters = "7"},
+    .commandLineNames = {.extensions = {".SR7", ".GE7"}, .characters = "7"},
     .fields = 1, .pairMode = SC7INT, .lines = 212, .bytesPerLine = 256, .bitsPerPixel = 4,
     .pictureBytes = MSX_IMAGE_BYTES,
     .paletteRule = PALETTE_RULE_SCREEN7, .paletteOffset = SC7_PALETTE_OFFSET, .paletteExtension = ".PL7",
@@ -37,7 +37,8 @@ constexpr ScreenModeRow kScreen7 = {
 
 constexpr ScreenModeRow kScreen8 = {
     .mode = SC8, .screenNumber = "8", .optionName = "sc8", .description = "256x212 in 256 fixed colours",
-    .viewNames = {.extensions = {}, .characters = "8"}, .commandLineNames = {.extensions = {}, .characters = "8"},
+    .viewNames = {.extensions = {".S?8"}, .characters = "8"},
+    .commandLineNames = {.extensions = {".SR8"}, .characters = "8"},
     .fields = 1, .pairMode = SC8INT, .lines = 212, .bytesPerLine = 256, .bitsPerPixel = 8,
     .pictureBytes = MSX_IMAGE_BYTES,
     .paletteRule = PALETTE_RULE_NONE, .paletteOffset = 0, .paletteExtension = nullptr,
@@ -45,11 +46,12 @@ constexpr ScreenModeRow kScreen8 = {
     .layout = {256, 212, 8, 256, 256, 1078, 55350}, .rowsPerLine = 1, .decodeRow = DecodeLines,
     .decodeLine = CopyLine, .colourTable = TABLE_SC8};
 
-// SCREEN 12 has two digits, so its customary extension .S12 does not end in C.
+// SCREEN 12 has two digits, so its customary extension .S12 does not end in C, nor
+// does Graph Saurus's .SRS.
 constexpr ScreenModeRow kScreen12 = {
     .mode = SC12, .screenNumber = "12", .optionName = "sc12", .description = "256x212 in YJK colour",
-    .viewNames = {.extensions = {}, .characters = "C"},
-    .commandLineNames = {.extensions = {".S12"}, .characters = "Cc"},
+    .viewNames = {.extensions = {".S?C", ".S12", ".SRS"}, .characters = "C"},
+    .commandLineNames = {.extensions = {".S12", ".SRS"}, .characters = "Cc"},
     .fields = 1, .pairMode = SC12INT, .lines = 212, .bytesPerLine = 256, .bitsPerPixel = 8,
     .pictureBytes = MSX_IMAGE_BYTES,
     .paletteRule = PALETTE_RULE_NONE, .paletteOffset = 0, .paletteExtension = nullptr,
@@ -60,7 +62,8 @@ constexpr ScreenModeRow kScreen12 = {
 // SCREEN 5: two pixels a byte, high nibble left, as in a 4-bit bitmap row.
 constexpr ScreenModeRow kScreen5 = {
     .mode = SC5, .screenNumber = "5", .optionName = "sc5", .description = "256x212 in 16 colours",
-    .viewNames = {.extensions = {}, .characters = "5"}, .commandLineNames = {.extensions = {}, .characters = "5"},
+    .viewNames = {.extensions = {".S?5", ".GE5"}, .characters = "5"},
+    .commandLineNames = {.extensions = {".SR5", ".GE5"}, .characters = "5"},
     .fields = 1, .pairMode = SC5INT, .lines = 212, .bytesPerLine = 128, .bitsPerPixel = 4,
     .pictureBytes = kHalfImage,
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = kScreen5Palette, .paletteExtension = ".PL5",
@@ -73,7 +76,7 @@ constexpr ScreenModeRow kScreen5 = {
 constexpr ScreenModeRow kScreen6 = {
     .mode = SC6, .screenNumber = "6", .optionName = "sc6",
     .description = "512x212 in 4 colours, each line shown twice",
-    .viewNames = {.extensions = {}, .characters = "6"}, .commandLineNames = {.extensions = {}, .characters = "6"},
+    .viewNames = {.extensions = {".S?6"}, .characters = "6"}, .commandLineNames = {.extensions = {}, .characters = "6"},
     .fields = 1, .pairMode = SC6INT, .lines = 212, .bytesPerLine = 128, .bitsPerPixel = 2,
     .pictureBytes = kHalfImage,
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = kScreen5Palette, .paletteExtension = ".PL6",
@@ -85,7 +88,8 @@ constexpr ScreenModeRow kScreen6 = {
 constexpr ScreenModeRow kScreen10 = {
     .mode = SC10, .screenNumber = "10", .optionName = "sc10",
     .description = "256x212 in YJK colour and 16 palette colours",
-    .viewNames = {.extensions = {}, .characters = "A"}, .commandLineNames = {.extensions = {}, .characters = "Aa"},
+    .viewNames = {.extensions = {".S?A"}, .characters = "A"},
+    .commandLineNames = {.extensions = {".SRA"}, .characters = "Aa"},
     .fields = 1, .pairMode = SC10INT, .lines = 212, .bytesPerLine = 256, .bitsPerPixel = 8,
     .pictureBytes = MSX_IMAGE_BYTES,
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = SC7_PALETTE_OFFSET, .paletteExtension = ".PLA",
@@ -95,13 +99,62 @@ constexpr ScreenModeRow kScreen10 = {
 
 constexpr ScreenModeRow kScreen11 = {
     .mode = SC11, .screenNumber = "11", .optionName = "sc11", .description = "as SCREEN 10",
-    .viewNames = {.extensions = {}, .characters = "B"}, .commandLineNames = {.extensions = {}, .characters = "Bb"},
+    .viewNames = {.extensions = {".S?B"}, .characters = "B"}, .commandLineNames = {.extensions = {}, .characters = "Bb"},
     .fields = 1, .pairMode = SC11INT, .lines = 212, .bytesPerLine = 256, .bitsPerPixel = 8,
     .pictureBytes = MSX_IMAGE_BYTES,
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = SC7_PALETTE_OFFSET, .paletteExtension = ".PLB",
     .minimumImageData = MSX_IMAGE_BYTES, .minimumTableData = 0,
     .layout = {256, 212, 24, 0, 768, 54, 162870}, .rowsPerLine = 1, .decodeRow = DecodeLines,
     .decodeLine = DecodeYaeLine, .colourTable = TABLE_NONE};
+
+// SCREEN 2 (GRAPHIC 2) as BASIC lays out video memory: the pattern generator at
+// 0x0000-0x17FF (a third of the screen in each 2 KiB), the names at 0x1800-0x1AFF,
+// the colours at 0x2000-0x37FF, where the colour table ends and so the picture; the
+// palette table an MSX2 keeps at 0x1B80. Each row of 8 pixels of a tile takes two
+// of the 16 colours. Sprites (attributes at 0x1B00) are not drawn.
+constexpr LONG kPatternPicture = 0x3800;
+constexpr ScreenModeRow kScreen2 = {
+    .mode = SC2, .screenNumber = "2", .optionName = "sc2",
+    .description = "256x192 in 8x8 tiles, 2 of 16 colours a row",
+    .viewNames = {.extensions = {".SC2", ".GRP"}, .characters = ""},
+    .commandLineNames = {.extensions = {".SC2", ".GRP"}, .characters = ""},
+    .fields = 1, .pairMode = -1, .lines = 192, .bytesPerLine = 0, .bitsPerPixel = 4,
+    .pictureBytes = kPatternPicture,
+    .paletteRule = PALETTE_RULE_MSX1, .paletteOffset = 0x1B80, .paletteExtension = ".PL2",
+    .minimumImageData = kPatternPicture, .minimumTableData = 0,
+    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodePatternRow,
+    .decodeLine = nullptr, .colourTable = TABLE_PALETTE};
+
+// SCREEN 4 (GRAPHIC 3) shows the same pixels; only its sprites (attributes at
+// 0x1E00) differ.
+constexpr ScreenModeRow kScreen4 = {
+    .mode = SC4, .screenNumber = "4", .optionName = "sc4", .description = "as SCREEN 2",
+    .viewNames = {.extensions = {".SC4"}, .characters = ""},
+    .commandLineNames = {.extensions = {".SC4"}, .characters = ""},
+    .fields = 1, .pairMode = -1, .lines = 192, .bytesPerLine = 0, .bitsPerPixel = 4,
+    .pictureBytes = kPatternPicture,
+    .paletteRule = PALETTE_RULE_MSX1, .paletteOffset = 0x1B80, .paletteExtension = ".PL4",
+    .minimumImageData = kPatternPicture, .minimumTableData = 0,
+    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodePatternRow,
+    .decodeLine = nullptr, .colourTable = TABLE_PALETTE};
+
+// SCREEN 3 (multicolour): blocks of 4 x 4 pixels, two colours a pattern byte, from
+// the pattern generator at 0x0000-0x07FF through the names at 0x0800-0x0AFF. BASIC
+// fills the names itself, so dumps are saved as the patterns alone, 0x0000-0x05FF:
+// that is the picture (a save lacking names takes BASIC's). The palette table is
+// at 0x2020.
+constexpr LONG kMulticolourPicture = 0x0600;
+constexpr ScreenModeRow kScreen3 = {
+    .mode = SC3, .screenNumber = "3", .optionName = "sc3",
+    .description = "256x192 in 4x4 blocks of 16 colours",
+    .viewNames = {.extensions = {".SC3"}, .characters = ""},
+    .commandLineNames = {.extensions = {".SC3"}, .characters = ""},
+    .fields = 1, .pairMode = -1, .lines = 192, .bytesPerLine = 0, .bitsPerPixel = 4,
+    .pictureBytes = kMulticolourPicture,
+    .paletteRule = PALETTE_RULE_MSX1, .paletteOffset = 0x2020, .paletteExtension = ".PL3",
+    .minimumImageData = kMulticolourPicture, .minimumTableData = 0,
+    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodeMulticolourRow,
+    .decodeLine = nullptr, .colourTable = TABLE_PALETTE};
 
 // Two screens of one mode interlaced: top-down row 2n from the first, 2n + 1 from
 // the second. A mode that already doubles its lines keeps its size; the others
@@ -131,6 +184,7 @@ constexpr ScreenModeRow kRows[] = {
     kScreen10, PairOf(kScreen10, SC10INT, "sc10int"),
     kScreen11, PairOf(kScreen11, SC11INT, "sc11int"),
     kScreen12, PairOf(kScreen12, SC12INT, "sc12int"),
+    kScreen2,  kScreen3, kScreen4,
 };
 
 constexpr bool OneRowForEveryMode() {
@@ -223,9 +277,19 @@ static_assert(EveryRow([](const ScreenModeRow& row) {
               }),
               "a single screen's pairMode is -1 or a pair (fields 2) of the same screen; a pair's is -1");
 
+// Whether the name ends in `extension`, in any case, a '?' there matching any one
+// character.
 bool EndsWith(LPCSTR name, size_t length, const char* extension) {
     size_t extensionLength = std::strlen(extension);
-    return length >= extensionLength && strcasecmp(name + length - extensionLength, extension) == 0;
+    if (length < extensionLength) return false;
+    const char* end = name + length - extensionLength;
+    for (size_t i = 0; i < extensionLength; ++i) {
+        if (extension[i] == '?') continue;
+        if (std::tolower(static_cast<unsigned char>(end[i])) != std::tolower(static_cast<unsigned char>(extension[i]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -248,6 +312,12 @@ int ModeFromName(LPCSTR name, ModeNaming naming) {
             if (extension != nullptr && EndsWith(name, length, extension)) return row.mode;
         }
     }
+    return ModeFromLastCharacter(name, naming);
+}
+
+int ModeFromLastCharacter(LPCSTR name, ModeNaming naming) {
+    size_t length = std::strlen(name);
+    if (length == 0) return -1;
     for (const ScreenModeRow& row : kModes.row) {
         if (std::strchr(NamesOf(row, naming).characters, name[length - 1]) != nullptr) return row.mode;
     }

@@ -35,6 +35,10 @@ enum PaletteRule {
     PALETTE_RULE_SCREEN7,  // the palette file, else the (first) dump's table, missing bytes black
     PALETTE_RULE_MSX2,     // the palette file (perhaps itself a BSAVE dump), else a complete table of
                            // the first dump, else of the second field, else the power-on colours
+    PALETTE_RULE_MSX1,     // the palette file (perhaps a BSAVE dump), else the dump's table when it was
+                           // saved whole, every entry is well formed and not all are 0, else the
+                           // power-on colours: most such dumps come from an MSX1, which keeps no
+                           // palette, and hold zeros or other bytes there
 };
 
 // The bitmap's colour table.
@@ -48,7 +52,8 @@ enum ColourTable {
 // row's extensions before any row's characters.)
 #define MODE_EXTENSIONS 4
 struct ModeNames {
-    // Whole extensions, any case, that select the mode (".S12"); nullptr after the last.
+    // Whole extensions, any case, that select the mode (".S12"; a '?' stands for any
+    // one character, ".S?C"); nullptr after the last.
     const char* extensions[MODE_EXTENSIONS];
     // A name's last characters that select it, compared exactly ("Cc": either case).
     const char* characters;
@@ -69,7 +74,7 @@ struct ScreenModeRow {
     int pairMode;        // the mode of two such screens interlaced; -1 for a pair itself
     int lines;           // of the source, each giving rowsPerLine image rows; progress is told by lines
     int bytesPerLine;    // of a mode laid out in lines; 0 for one decoded otherwise
-    int bitsPerPixel;    // of the source's pixels
+    int bitsPerPixel;    // of the source's pixels (of their colour codes in the pattern modes)
     LONG pictureBytes;   // the video memory the picture takes from address 0, for messages
     PaletteRule paletteRule;
     DWORD paletteOffset;           // where the dump keeps its palette table
@@ -90,7 +95,7 @@ struct ScreenModeRow {
 };
 
 // The modes are numbered from 0, without gaps.
-#define SCREEN_MODE_COUNT 14
+#define SCREEN_MODE_COUNT 17
 // No mode has a longer source line or bitmap row (checked against the table).
 #define LARGEST_LINE_BYTES 256
 #define LARGEST_ROW_BYTES 768
@@ -106,6 +111,9 @@ const ModeNames& NamesOf(const ScreenModeRow& row, ModeNaming naming);
 // The mode a file name stands for: the first row one of whose extensions the name
 // ends in, else the first row that has its last character; -1 for none.
 int ModeFromName(LPCSTR name, ModeNaming naming);
+// The mode of the name's last character alone (the first row that has it), or -1:
+// the rule View had before it read extensions.
+int ModeFromLastCharacter(LPCSTR name, ModeNaming naming);
 // The mode of a -m word, or -1.
 int ModeFromOptionName(const char* word);
 

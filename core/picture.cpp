@@ -13,12 +13,22 @@ PaletteSource ChoosePalette(Picture* picture, const ScreenData* second, const Pa
     const ScreenModeRow& row = *picture->row;
     if (row.paletteRule == PALETTE_RULE_NONE) return PALETTE_NONE;
     if (file != nullptr) {
+        // A file of several banks (Graph Saurus keeps 8 of 16 colours in 256 bytes)
+        // gives its first.
         DWORD start = 0;
-        if (row.paletteRule == PALETTE_RULE_MSX2 && file->length >= BSAVED_PALETTE_BYTES && file->bytes[0] == 0xFE) {
+        if (row.paletteRule != PALETTE_RULE_SCREEN7 && file->length >= BSAVED_PALETTE_BYTES && file->bytes[0] == 0xFE) {
             start = 7;
         }
         MsxPaletteTable(*file, start, picture->range, picture->palette);
         return PALETTE_FROM_FILE;
+    }
+    if (row.paletteRule == PALETTE_RULE_MSX1) {
+        if (!IsSavedPaletteTable(picture->first, picture->firstSaved, row.paletteOffset)) {
+            PowerOnPalette(picture->range, picture->palette);
+            return PALETTE_POWER_ON;
+        }
+        MsxPaletteTable(picture->first, row.paletteOffset, picture->range, picture->palette);
+        return PALETTE_FROM_SCREEN;
     }
     // SCREEN 7 takes the first screen's table whatever it holds of it (the short-data
     // rule has asked about the rest); the later modes only a whole one.
@@ -36,11 +46,33 @@ PaletteSource ChoosePalette(Picture* picture, const ScreenData* second, const Pa
 
 }  // namespace
 
+BOOL IsSavedPaletteTable(const ScreenData& screen, DWORD saved, DWORD offset) {
+    DWORD within = saved < screen.length ? saved : screen.length;
+    if (offset > within || within - offset < MSX_PALETTE_BYTES) return FALSE;
+    bool allZero = true;
+    for (DWORD i = 0; i < MSX_PALETTE_BYTES; i += 2) {
+        BYTE byte0 = screen.bytes[offset + i], byte1 = screen.bytes[offset + i + 1];
+        // 0RRR0BBB 00000GGG
+        if ((byte0 & 0x88) != 0 || (byte1 & 0xF8) != 0) return FALSE;
+        allZero = allZero && byte0 == 0 && byte1 == 0;
+    }
+    return allZero ? FALSE : TRUE;
+}
+
 PaletteSource MakePicture(Picture* picture, ScreenMode mode, const ScreenData& first, const ScreenData* second,
                           const PaletteData* paletteFile, ColourRange range) {
+    return MakeSavedPicture(picture, mode, first, first.length, second, second != nullptr ? second->length : 0,
+                            paletteFile, range);
+}
+
+PaletteSource MakeSavedPicture(Picture* picture, ScreenMode mode, const ScreenData& first, DWORD firstSaved,
+                               const ScreenData* second, DWORD secondSaved, const PaletteData* paletteFile,
+                               ColourRange range) {
     picture->row = &ModeRow(mode);
     picture->first = first;
     picture->second = second != nullptr ? *second : first;
+    picture->firstSaved = firstSaved;
+    picture->secondSaved = second != nullptr ? secondSaved : firstSaved;
     picture->range = range;
     for (RGBQUAD& colour : picture->palette) colour = RGBQUAD{0, 0, 0, 0};
     return ChoosePalette(picture, second, paletteFile);

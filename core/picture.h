@@ -9,6 +9,12 @@ struct Picture {
     const ScreenModeRow* row;
     ScreenData first;
     ScreenData second;  // the other field of a pair; the first again for one screen
+    // How many bytes of `first` and `second` their files gave: fewer than their
+    // lengths where a short save's block was enlarged with zeros. The pattern modes
+    // look: a name that was not saved is not 0 but what BASIC puts there, and a
+    // palette table counts only when it was saved.
+    DWORD firstSaved;
+    DWORD secondSaved;
     RGBQUAD palette[MSX_PALETTE_ENTRIES];  // where the mode has a palette
     ColourRange range;
 };
@@ -32,6 +38,16 @@ enum PaletteSource {
 // screens. Returns where the palette came from.
 PaletteSource MakePicture(Picture* picture, ScreenMode mode, const ScreenData& first, const ScreenData* second,
                           const PaletteData* paletteFile, ColourRange range);
+// The same for screens whose blocks may hold more than their files gave (zeros
+// after a short save): `firstSaved` and `secondSaved` are the bytes the files gave.
+PaletteSource MakeSavedPicture(Picture* picture, ScreenMode mode, const ScreenData& first, DWORD firstSaved,
+                               const ScreenData* second, DWORD secondSaved, const PaletteData* paletteFile,
+                               ColourRange range);
+
+// Whether the 16 entries at `offset` of `screen`, all within its first `saved`
+// bytes, are a palette table an MSX2 could have saved: every entry 0RRR0BBB
+// 00000GGG, and not all of them 0.
+BOOL IsSavedPaletteTable(const ScreenData& screen, DWORD saved, DWORD offset);
 
 // The bitmap's colour table: the row's layout.colourEntries entries.
 void PictureColourTable(const Picture& picture, RGBQUAD* colours);

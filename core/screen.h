@@ -22,6 +22,9 @@ enum ScreenMode {
     SC10INT = 11,
     SC11INT = 12,
     SC12INT = 13,
+    SC2 = 14,    // SCREEN 2 (GRAPHIC 2), 256 x 192 in patterns: two colours in each 8-pixel row of a tile
+    SC3 = 15,    // SCREEN 3 (multicolour), 256 x 192 in blocks of 4 x 4 pixels
+    SC4 = 16,    // SCREEN 4 (GRAPHIC 3), the same pixels as SCREEN 2
 };
 
 // SCREEN 7, 8 and 12: 212 MSX lines of 256 bytes from video address 0.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/info.h"
 #include "cli/interrupt.h"
 #include "cli/messages.h"
 #include "cli/options.h"
@@ -99,6 +101,12 @@ void CheckBatchName(const char* directory, const char* screen) {
 
 void CheckParsed(const CliOptions& options) {
     if (options.help || options.version) return;
+    // --info tells of its files and writes nothing.
+    if (options.info) {
+        Require(options.output == nullptr && options.directory == nullptr);
+        Require(!options.screens.empty() || options.filesFrom != nullptr);
+        return;
+    }
     // With --files-from the screens are counted once its names are read.
     bool counted = options.filesFrom == nullptr;
     Require(!options.screens.empty() || !counted);
@@ -163,10 +171,13 @@ uint32_t NameHash(const std::string& name) {
 }
 
 // A file of one of the lengths around the limits a screen or a palette has,
-// chosen by its name, of bytes that follow from its name too.
+// chosen by its name, of bytes that follow from its name too: most a BSAVE dump,
+// some a compressed Graph Saurus file, some no MSX screen at all.
 void MakeInput(const std::string& name) {
-    static constexpr size_t kLengths[] = {0, 3, 7 + 32, 7 + 27136, 7 + 0x76A0, 7 + 54272, 7 + 64159, 7 + 0xFAA0, 70000};
+    static constexpr size_t kLengths[] = {0,          3,          7 + 32,    7 + 27136, 7 + 0x76A0, 7 + 54272,
+                                          7 + 64159, 7 + 0xFAA0, 70000,     7 + 0x0600, 7 + 0x3800, 7 + 0x1BA0};
     uint32_t state = NameHash(name) | 1;
+    uint32_t kind = (state >> 8) % 5;
     std::vector<uint8_t> bytes(kLengths[state % (sizeof kLengths / sizeof kLengths[0])]);
     for (uint8_t& byte : bytes) {
         state ^= state << 13;
@@ -174,7 +185,8 @@ void MakeInput(const std::string& name) {
         state ^= state << 5;
         byte = static_cast<uint8_t>(state >> 24);
     }
-    if (bytes.size() >= 7) bytes[0] = 0xFE;
+    if (bytes.size() >= 7 && kind < 3) bytes[0] = 0xFE;
+    if (bytes.size() >= 7 && kind == 3) bytes[0] = 0xFD;
     FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) std::abort();
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
@@ -202,6 +214,19 @@ bool Whole(const std::vector<uint8_t>& bytes) {
     if (bytes.size() >= 14 && bytes[0] == 'B' && bytes[1] == 'M') return LittleEndian32(bytes, 2) == bytes.size();
     return bytes.size() > 8 + sizeof kPngEnd && bytes[0] == 0x89 && bytes[1] == 'P' &&
            std::memcmp(bytes.data() + bytes.size() - sizeof kPngEnd, kPngEnd, sizeof kPngEnd) == 0;
+}
+
+// A name of the form the batch gives its temporary files: ".pixador-", 16
+// hexadecimal digits, ".tmp". A bitmap or a screen may be named anything else
+// that starts with ".pixador-".
+bool TemporaryName(const std::string& name) {
+    static constexpr char kPrefix[] = ".pixador-";
+    static constexpr size_t kPrefixLength = sizeof kPrefix - 1, kDigits = 16;
+    if (name.size() != kPrefixLength + kDigits + 4 || name.rfind(kPrefix, 0) != 0) return false;
+    for (size_t at = kPrefixLength; at < kPrefixLength + kDigits; ++at) {
+        if (std::isxdigit(static_cast<unsigned char>(name[at])) == 0) return false;
+    }
+    return name.compare(kPrefixLength + kDigits, 4, ".tmp") == 0;
 }
 
 // The parsed command line run as a batch on files of the same names, side by side,
@@ -244,6 +269,14 @@ void RunBatch(CliOptions options, int steps) {
     for (const std::string& name : names) options.screens.push_back(name.c_str());
     for (const std::string& name : fromList) options.screens.push_back(name.c_str());
     std::string problem;
+    if (options.info) {
+        // What --info tells goes nowhere; it must read every kind of file and end.
+        FILE* out = std::fopen("/dev/null", "w");
+        int status = TellFileKinds(options, out, out);
+        std::fclose(out);
+        Require(status == EXIT_CONVERTED || status == EXIT_SOME_FAILED);
+        return;
+    }
     if (!CheckScreens(options, &problem)) return;
     options.palette = palette.empty() ? nullptr : palette.c_str();
     if (options.output != nullptr) {
@@ -282,7 +315,7 @@ void RunBatch(CliOptions options, int steps) {
     while (dirent* entry = ::readdir(listing)) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        Require(name.rfind(".pixador-", 0) != 0);  // no temporary file left
+        Require(!TemporaryName(name));  // no temporary file left
         Require(Whole(ReadWhole(directory + "/" + name)));
     }
     ::closedir(listing);

@@ -19,7 +19,11 @@
 //              write a PNG; bit 5 full-range colours; bits 6-7 added to the mode
 //              (so that all of them are reached)
 //   byte 10    steps before the fault
-//   the rest   content, repeated to fill every file
+//   byte 11    bits 0-1 what a file that is no MSX screen is taken for: 0 refused,
+//              1 a dump all the same, 2 every file raw video memory from byte 0;
+//              bit 2 adds 16 to the mode (so that SCREEN 2, 3 and 4 are reached)
+//   the rest   content, repeated to fill every file (a first byte 0xFD makes a
+//              compressed Graph Saurus file of it)
 // Each input runs a View of screen 1 (never a pair) and a Convert; when both
 // complete, the .BMP is the view image behind a 14-byte file header.
 #include <dirent.h>
@@ -39,7 +43,7 @@
 
 namespace {
 
-constexpr size_t kRecipeBytes = 11;
+constexpr size_t kRecipeBytes = 12;
 constexpr uint32_t kLargestFile = 70000;  // past the 65,536-byte segment
 
 enum PaletteChoice { PALETTE_BESIDE, PALETTE_NAMED, PALETTE_NAMED_MISSING };
@@ -55,6 +59,7 @@ struct Recipe {
     bool png;
     ColourRange range;
     int faultAfter;
+    ScreenContent contentRule;
     const uint8_t* content;
     size_t contentBytes;
 };
@@ -63,7 +68,9 @@ Recipe ReadRecipe(const uint8_t* data, size_t size) {
     uint8_t head[kRecipeBytes] = {};
     for (size_t i = 0; i < kRecipeBytes && i < size; ++i) head[i] = data[i];
     Recipe recipe;
-    recipe.mode = static_cast<ScreenMode>(((head[0] & 3) + 4 * (head[9] >> 6)) % SCREEN_MODE_COUNT);
+    recipe.mode =
+        static_cast<ScreenMode>(((head[0] & 3) + 4 * (head[9] >> 6) + 16 * ((head[11] >> 2) & 1)) % SCREEN_MODE_COUNT);
+    recipe.contentRule = static_cast<ScreenContent>((head[11] & 3) % 3);
     recipe.palette = head[0] & 4;
     recipe.goOnShort = head[0] & 8;
     recipe.cancel = head[0] & 16;
@@ -120,6 +127,7 @@ std::vector<BYTE> ReadWhole(const std::string& name) {
 // at most once, tells at most one failure, and asks nothing after either.
 struct RecordingHost {
     const Recipe* recipe;
+    bool packed = false;  // a screen is compressed: its chunks are read and reported before any question
     int reports = 0;
     int cancelAfter = -1;
     int shortQuestions = 0, overwriteQuestions = 0, failures = 0, powerOnNotes = 0;
@@ -146,14 +154,16 @@ JobHost HostFor(RecordingHost* recording) {
                    [](void* c, const ShortDataFound* found) -> BOOL {
                        auto* host = static_cast<RecordingHost*>(c);
                        host->CheckNothingAfterTheEnd();
-                       if (found->conditions == 0 || ++host->shortQuestions > 1 || host->reports > 0) std::abort();
+                       if (found->conditions == 0 || ++host->shortQuestions > 1 || (host->reports > 0 && !host->packed)) {
+                           std::abort();
+                       }
                        host->saidNo = !host->recipe->goOnShort;
                        return host->recipe->goOnShort;
                    },
                    [](void* c, LPCSTR) -> BOOL {
                        auto* host = static_cast<RecordingHost*>(c);
                        host->CheckNothingAfterTheEnd();
-                       if (++host->overwriteQuestions > 1 || host->reports > 0) std::abort();
+                       if (++host->overwriteQuestions > 1 || (host->reports > 0 && !host->packed)) std::abort();
                        host->saidNo = !host->recipe->replace;
                        return host->recipe->replace;
                    },
@@ -254,7 +264,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     .viewImage = block,
                     .imageReady = &ready,
                     .range = recipe.range};
+    view.content[0] = view.content[1] = recipe.contentRule;
+    // Whether a screen file starts as a compressed one, which is then read first.
+    auto packed = [&](const std::string& name) {
+        std::vector<BYTE> start = ReadWhole(name);
+        return recipe.contentRule != CONTENT_HEADERLESS && start.size() >= 7 && start[0] == 0xFD;
+    };
     RecordingHost viewHost{&recipe};
+    viewHost.packed = packed(screen1);
     JobResult viewResult = RunChecked(view, recipe, &viewHost);
     if ((viewResult == JOB_DONE) != (ready == TRUE)) std::abort();
     if (viewHost.overwriteQuestions != 0) std::abort();
@@ -272,7 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        .bitmap = bitmap.c_str(),
                        .range = recipe.range,
                        .png = recipe.png};
+    convert.content[0] = convert.content[1] = recipe.contentRule;
     RecordingHost convertHost{&recipe};
+    convertHost.packed = packed(screen1) || (ModeRow(recipe.mode).fields == 2 && packed(screen2));
     ArmFault(recipe);
     JobResult converted = RunChecked(convert, recipe, &convertHost);
     if (!recipe.bitmapThere && convertHost.overwriteQuestions != 0) std::abort();

@@ -56,9 +56,45 @@ bool OpenScreens(const JobRequest& request, const JobHost& host, bool pair, Job*
                    OpenForReading(request.screen2, &job->screen2.handle, &error2);
     if (!opened1) return Failed(host, FAILED_TO_OPEN, request.screen1, error1);
     if (!opened2) return Failed(host, FAILED_TO_OPEN, request.screen2, error2);
-    LoadScreenFile(job->screen1.handle, &job->screen1);
-    if (pair) LoadScreenFile(job->screen2.handle, &job->screen2);
+    LoadScreenFile(job->screen1.handle, &job->screen1, request.content[0] == CONTENT_HEADERLESS);
+    if (pair) LoadScreenFile(job->screen2.handle, &job->screen2, request.content[1] == CONTENT_HEADERLESS);
     return true;
+}
+
+// Step 2, by content: a file that is no MSX screen, where the request refuses one,
+// and a compressed file read and unpacked now, its length known only then. (A file
+// shorter than the header is told by the memory check, as it always was.)
+JobResult TellKindsAndUnpack(const JobRequest& request, const JobHost& host, bool pair, Job* job) {
+    const struct {
+        LoadedFile* file;
+        LPCSTR name;
+        ScreenContent content;
+    } screens[] = {{&job->screen1, request.screen1, request.content[0]},
+                   {&job->screen2, request.screen2, request.content[1]}};
+    for (int field = 0; field < (pair ? 2 : 1); ++field) {
+        LoadedFile& file = *screens[field].file;
+        if (file.kind == SCREEN_FILE_UNREAD) {
+            // A first byte that the user's Cancel gave up waiting for (a slow disk's) is no failure.
+            if (host.progress.IsCancelled(host.progress.context)) return JOB_CANCELLED;
+            Failed(host, FAILED_TO_READ, screens[field].name, EIO);
+            return JOB_ENDED;
+        }
+        if (file.kind == SCREEN_FILE_OTHER && file.length >= 0 && screens[field].content == CONTENT_MSX_SCREEN) {
+            Failed(host, FAILED_NOT_SCREEN, screens[field].name, 0);
+            return JOB_ENDED;
+        }
+    }
+    for (int field = 0; field < (pair ? 2 : 1); ++field) {
+        LoadedFile& file = *screens[field].file;
+        if (file.kind != SCREEN_FILE_PACKED || file.length < 0) continue;
+        int error = 0;
+        switch (UnpackScreenFile(&file, &host.progress, &error)) {
+            case READ_DONE: break;
+            case READ_CANCELLED: return JOB_CANCELLED;
+            case READ_FAILED: Failed(host, FAILED_TO_READ, screens[field].name, error); return JOB_ENDED;
+        }
+    }
+    return JOB_DONE;
 }
 
 // Step 3: the palette file named, or the one beside the first screen.
@@ -88,7 +124,8 @@ bool AcceptShortData(const JobRequest& request, const JobHost& host, bool pair, 
     const LoadedFile* palette = job->palette.handle != HFILE_ERROR ? &job->palette : nullptr;
     ShortDataFound found{ShortDataConditions(request.kind, request.mode, job->screen1.length, job->screen2.length,
                                              palette),
-                         job->screen1.length, job->screen2.length, job->palette.length, job->paletteName};
+                         job->screen1.length, job->screen2.length, job->palette.length, job->paletteName,
+                         job->screen1.kind, job->screen2.kind};
     if (found.conditions == 0) return true;
     if (!host.GoOnWithShortData(host.context, &found)) return false;
     EnlargeShortData(&job->screen1.block, job->screen1.length);
@@ -142,8 +179,11 @@ EmitResult Emit(const JobRequest& request, const JobHost& host, bool pair, const
     bool withPalette = job.palette.block != 0;
     PaletteData palette = withPalette ? LockScreenData(job.palette.block) : PaletteData{nullptr, 0};
     Picture picture;
-    PaletteSource source = MakePicture(&picture, request.mode, first, pair ? &second : nullptr,
-                                       withPalette ? &palette : nullptr, request.range);
+    // What the files gave, less than the blocks where a short save's were enlarged.
+    PaletteSource source =
+        MakeSavedPicture(&picture, request.mode, first, static_cast<DWORD>(ScreenBytesToRead(job.screen1.length)),
+                         pair ? &second : nullptr, static_cast<DWORD>(ScreenBytesToRead(job.screen2.length)),
+                         withPalette ? &palette : nullptr, request.range);
     if (source == PALETTE_POWER_ON && host.UsingPowerOnPalette != nullptr) {
         host.UsingPowerOnPalette(host.context, request.screen1, job.paletteName);
     }
@@ -174,9 +214,11 @@ EmitResult Emit(const JobRequest& request, const JobHost& host, bool pair, const
 
 JobResult Run(const JobRequest& request, const JobHost& host, Job* job) {
     bool pair = request.kind == JOB_CONVERT && ModeRow(request.mode).fields == 2;
-    if (!OpenScreens(request, host, pair, job) || !OpenPalette(request, host, job) ||
-        !AcceptShortData(request, host, pair, job) || !HaveMemory(request, host, pair, *job) ||
-        (request.kind == JOB_CONVERT && !BeginBitmap(request, host, job))) {
+    if (!OpenScreens(request, host, pair, job)) return JOB_ENDED;
+    JobResult kinds = TellKindsAndUnpack(request, host, pair, job);
+    if (kinds != JOB_DONE) return kinds;
+    if (!OpenPalette(request, host, job) || !AcceptShortData(request, host, pair, job) ||
+        !HaveMemory(request, host, pair, *job) || (request.kind == JOB_CONVERT && !BeginBitmap(request, host, job))) {
         return JOB_ENDED;
     }
     switch (ReadAll(request, host, *job)) {

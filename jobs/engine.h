@@ -11,7 +11,9 @@
 
 // The steps, in order:
 //  1. open the screen file (both files of a pair, in a Convert);
-//  2. measure each and allocate its block;
+//  2. measure each, tell its kind by its first byte (refusing one that is no MSX
+//     screen, where the request says so), allocate its block; read and unpack a
+//     compressed one, reporting 0 after each chunk;
 //  3. in a mode with palette files: open the one named, or look for it beside the
 //     (first) screen;
 //  4. the short-data rule: when it holds, ask the host, and on "go on" enlarge the
@@ -25,6 +27,14 @@
 //     mode's rule (core/picture.h);
 //  9. Convert: put the complete file in place;
 // and release everything the job took, on every way out.
+
+// What a screen file that starts neither as a BSAVE dump (0xFE) nor as a compressed
+// Graph Saurus file (0xFD) is taken for.
+enum ScreenContent {
+    CONTENT_MSX_SCREEN,  // no MSX screen: refused (FAILED_NOT_SCREEN)
+    CONTENT_ANY,         // a dump all the same: its first 7 bytes skipped, whatever they are
+    CONTENT_HEADERLESS,  // every file is raw video memory from its first byte, without a header
+};
 
 struct JobRequest {
     ScreenMode mode = SC7;
@@ -47,6 +57,8 @@ struct JobRequest {
     // it on every way out. No palette file is looked for beside an open screen 1.
     HFILE openScreen1 = HFILE_ERROR;
     HFILE openScreen2 = HFILE_ERROR;
+    // For screen 1 and screen 2: what a file is taken for by its content.
+    ScreenContent content[2] = {CONTENT_MSX_SCREEN, CONTENT_MSX_SCREEN};
 };
 
 // Why a job ended without its picture. `file` names the file concerned; `error` is
@@ -60,15 +72,18 @@ enum JobFailure {
     FAILED_TO_READ,     // a read failed or gave less than the file had (it shrank); error 0 then
     FAILED_TO_CREATE,   // the bitmap file cannot be created
     FAILED_TO_WRITE,    // writing, closing or putting the bitmap in place failed
+    FAILED_NOT_SCREEN,  // a screen file starts as no MSX screen (CONTENT_MSX_SCREEN)
 };
 
 // What the short-data rule found, for the host's question.
 struct ShortDataFound {
     unsigned conditions;  // SHORT_* of jobs/loading.h
-    LONG length1;         // the screens' data lengths
+    LONG length1;         // the screens' data lengths (what a packed file unpacked to)
     LONG length2;
     LONG paletteLength;   // of the palette file, when one is used
     LPCSTR paletteName;   // the palette file used, or the name looked for ("" when none was)
+    ScreenFileKind kind1;  // the screens' kinds
+    ScreenFileKind kind2;
 };
 
 struct JobHost {

@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <initializer_list>
 
+#include "core/unpack.h"
 #include "jobs/filename.h"
 
 namespace {
@@ -12,6 +14,24 @@ namespace {
 // Lengths are compared as unsigned 32-bit values: the negative length of a file
 // shorter than its header is then never short (it fails allocation instead).
 bool Below(LONG length, LONG limit) { return static_cast<DWORD>(length) < static_cast<DWORD>(limit); }
+
+// One chunk of a file into `target`, `use`d once read, then the report of 0 and the
+// user's answer. The file was measured when it was opened: a read that gives less
+// has failed, or the file has shrunk since, and the picture would be wrong.
+template <typename Use>
+ReadResult ReadChunk(HFILE handle, BYTE* target, UINT count, const ProgressSink* progress, int* error, Use use) {
+    errno = 0;
+    UINT got = _lread(handle, target, count);
+    if (got != count) {
+        // A read that the user's Cancel gave up (a slow disk's) is no failure.
+        if (progress->IsCancelled(progress->context)) return READ_CANCELLED;
+        *error = got == static_cast<UINT>(HFILE_ERROR) ? (errno != 0 ? errno : EIO) : 0;
+        return READ_FAILED;
+    }
+    use();
+    progress->Report(progress->context, 0);
+    return progress->IsCancelled(progress->context) ? READ_CANCELLED : READ_DONE;
+}
 
 }  // namespace
 
@@ -26,11 +46,68 @@ LONG MeasureFile(HFILE handle, LONG restPosition) {
     return size;
 }
 
-void LoadScreenFile(HFILE handle, LoadedFile* screen) {
+namespace {
+
+// The kind of a file by its first byte (the BSAVE header's identification byte).
+ScreenFileKind KindOf(HFILE handle, LONG size) {
+    if (size < 1) return SCREEN_FILE_OTHER;
+    BYTE first = 0;
+    if (_lread(handle, &first, 1) != 1) return SCREEN_FILE_UNREAD;
+    if (first == 0xFE) return SCREEN_FILE_BSAVE;
+    return first == PACKED_SCREEN_ID ? SCREEN_FILE_PACKED : SCREEN_FILE_OTHER;
+}
+
+}  // namespace
+
+void LoadScreenFile(HFILE handle, LoadedFile* screen, BOOL headerless) {
     screen->handle = handle;
-    LONG size = MeasureFile(handle, BSAVE_HEADER_BYTES);
-    screen->length = size < 0 ? -1 : size - BSAVE_HEADER_BYTES;
-    screen->block = screen->length < 0 ? 0 : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ScreenBytesToRead(screen->length));
+    screen->unpacked = FALSE;
+    screen->block = 0;
+    if (headerless) {
+        screen->kind = SCREEN_FILE_HEADERLESS;
+        screen->length = MeasureFile(handle, 0);
+    } else {
+        LONG size = MeasureFile(handle, 0);
+        screen->kind = size < 0 ? SCREEN_FILE_OTHER : KindOf(handle, size);
+        screen->length = size < 0 || _llseek(handle, BSAVE_HEADER_BYTES, FILE_BEGIN) == HFILE_ERROR
+                             ? -1
+                             : size - BSAVE_HEADER_BYTES;
+    }
+    if (screen->length < 0 || screen->kind == SCREEN_FILE_PACKED) return;
+    screen->block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ScreenBytesToRead(screen->length));
+}
+
+ReadResult UnpackScreenFile(LoadedFile* screen, const ProgressSink* progress, int* error) {
+    *error = 0;
+    // Unpacked first into a whole segment, then kept in a block of the length it came to.
+    HGLOBAL whole = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UNPACKED_SCREEN_BYTES);
+    if (whole == 0) return READ_DONE;
+    Unpacking unpacking;
+    BeginUnpacking(&unpacking, static_cast<BYTE*>(GlobalLock(whole)), UNPACKED_SCREEN_BYTES);
+    BYTE chunk[READ_CHUNK_BYTES];
+    DWORD remaining = screen->length < 0 ? 0 : static_cast<DWORD>(screen->length);
+    ReadResult result = READ_DONE;
+    bool room = true;
+    while (remaining > 0 && room && result == READ_DONE) {
+        UINT piece = remaining < READ_CHUNK_BYTES ? static_cast<UINT>(remaining) : READ_CHUNK_BYTES;
+        result = ReadChunk(screen->handle, chunk, piece, progress, error, [&] {
+            room = UnpackBytes(&unpacking, chunk, piece) != FALSE;
+        });
+        remaining -= piece;
+    }
+    GlobalUnlock(whole);
+    if (result == READ_DONE) {
+        screen->length = static_cast<LONG>(unpacking.written);
+        screen->block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, unpacking.written);
+        if (screen->block != 0 && unpacking.written > 0) {
+            std::memcpy(GlobalLock(screen->block), GlobalLock(whole), unpacking.written);
+            GlobalUnlock(screen->block);
+            GlobalUnlock(whole);
+        }
+        screen->unpacked = screen->block != 0;
+    }
+    GlobalFree(whole);
+    return result;
 }
 
 void LoadPaletteFile(HFILE handle, LoadedFile* palette) {
@@ -110,29 +187,11 @@ ReadResult ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const
     DWORD remaining = length < 0 ? 0 : static_cast<DWORD>(length);
     if (remaining > GlobalSize(block)) remaining = GlobalSize(block);
     ReadResult result = READ_DONE;
-    while (remaining > 0) {
+    while (remaining > 0 && result == READ_DONE) {
         UINT chunk = remaining < READ_CHUNK_BYTES ? static_cast<UINT>(remaining) : READ_CHUNK_BYTES;
-        // The file was measured when it was opened: a read that gives less has
-        // failed, or the file has shrunk since, and the picture would be wrong.
-        errno = 0;
-        UINT got = _lread(handle, target, chunk);
-        if (got != chunk) {
-            // A read that the user's Cancel gave up (a slow disk's) is no failure.
-            if (progress->IsCancelled(progress->context)) {
-                result = READ_CANCELLED;
-                break;
-            }
-            *error = got == static_cast<UINT>(HFILE_ERROR) ? (errno != 0 ? errno : EIO) : 0;
-            result = READ_FAILED;
-            break;
-        }
+        result = ReadChunk(handle, target, chunk, progress, error, [] {});
         target += chunk;
         remaining -= chunk;
-        progress->Report(progress->context, 0);
-        if (progress->IsCancelled(progress->context)) {
-            result = READ_CANCELLED;
-            break;
-        }
     }
     GlobalUnlock(block);
     return result;
@@ -140,7 +199,7 @@ ReadResult ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const
 
 ReadResult ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress, int* error) {
     *error = 0;
-    if (file->block == 0) return READ_DONE;
+    if (file->block == 0 || file->unpacked) return READ_DONE;
     return ReadBlockWithProgress(file->handle, file->block, file->length, progress, error);
 }
 

@@ -14,13 +14,25 @@
 #define READ_CHUNK_BYTES 32767
 #define BSAVE_HEADER_BYTES 7
 
+// What a screen file holds, by its first byte.
+enum ScreenFileKind {
+    SCREEN_FILE_BSAVE,       // 0xFE: a BSAVE dump (as a raw Graph Saurus file is), its data after the header
+    SCREEN_FILE_PACKED,      // 0xFD: a compressed Graph Saurus file (core/unpack.h)
+    SCREEN_FILE_OTHER,       // anything else (a picture, a program, text, an empty file): no MSX screen
+    SCREEN_FILE_HEADERLESS,  // taken as raw video memory from its first byte, whatever that is
+    SCREEN_FILE_UNREAD,      // its first byte could not be read
+};
+
 // An opened input file: its handle, its data length (for a screen file the file size
-// less the 7-byte header, possibly negative; for a palette file the whole size) and
-// its zero-filled block, or 0 when it could not be allocated.
+// less the 7-byte header, possibly negative, or the size of the whole file read
+// without one, or what a packed file unpacked to; for a palette file the whole size)
+// and its zero-filled block, or 0 when it could not be allocated.
 struct LoadedFile {
     HFILE handle;
     LONG length;
     HGLOBAL block;
+    ScreenFileKind kind = SCREEN_FILE_BSAVE;
+    BOOL unpacked = FALSE;  // a packed screen's block already holds its video memory
 };
 
 #define NO_FILE {HFILE_ERROR, 0, 0}
@@ -45,10 +57,12 @@ LONG ScreenBytesToRead(LONG length);
 // told (a file past 2 GiB has no size the file functions can give).
 LONG MeasureFile(HFILE handle, LONG restPosition);
 
-// For an opened screen file: learns its size, leaves it positioned after the
-// header, and allocates a zero-filled block for its data. The block is 0 when it
-// cannot be had (a file shorter than the header never can).
-void LoadScreenFile(HFILE handle, LoadedFile* screen);
+// For an opened screen file: learns its size and its kind (by its first byte, or
+// SCREEN_FILE_HEADERLESS when `headerless`), leaves it positioned at its data (after
+// the header, or at byte 0 without one), and allocates a zero-filled block for the
+// data. The block is 0 when it cannot be had (a file shorter than the header never
+// can), and for a packed file, which UnpackScreenFile reads.
+void LoadScreenFile(HFILE handle, LoadedFile* screen, BOOL headerless = FALSE);
 
 // For an opened palette file: learns its size, leaves it at its start and allocates
 // a zero-filled block for it (0 when that cannot be had).
@@ -87,9 +101,16 @@ enum ReadResult {
 ReadResult ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress,
                                  int* error);
 
+// Reads a packed screen file (SCREEN_FILE_PACKED, loaded) to its end, or until its
+// video memory is whole, in chunks of READ_CHUNK_BYTES, reporting 0 after each, and
+// unpacks it into a block of its own; `length` becomes the bytes it unpacked to. A
+// file without a block afterwards had no memory for it (READ_DONE is returned: the
+// memory check tells it).
+ReadResult UnpackScreenFile(LoadedFile* screen, const ProgressSink* progress, int* error);
+
 // Reads a loaded file's data into its block (what the block holds of it: a screen
 // file's first segment) with ReadBlockWithProgress. A file without a block has
-// nothing to read.
+// nothing to read, nor has a packed screen, already unpacked.
 ReadResult ReadLoadedFile(const LoadedFile* file, const ProgressSink* progress, int* error);
 
 // The memory check's palette rule: a palette file with data was opened, but its

@@ -57,11 +57,15 @@
 #define IDS_CAPTION      64  /* of the main window and of every message box */
 #define IDS_NOIMAGEMEMORY 65 /* View: no memory for the picture */
 
-/* The Open dialog's filters: their places (from 1) in the list of IDS_FILTER */
+/* The Open dialog's filters: their places (from 1) in the list of IDS_FILTER,
+   whose last is all files */
 #define FILTER_SCREEN7     1
 #define FILTER_SCREEN8     2
 #define FILTER_SCREEN12    3
 #define FILTER_BITMAP      4
 #define FILTER_ANY_SCREEN  5
+#define FILTER_SCREEN2     6
+#define FILTER_SCREEN3     7
+#define FILTER_SCREEN4     8
 
 #endif

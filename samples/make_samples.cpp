@@ -5,6 +5,7 @@
 
 #include "samples/pictures.h"
 #include "tests/support/bsave.h"
+#include "tests/support/graph_saurus.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
         {"CASTLE.SC5", WriteBsaveFile(dir + "CASTLE.SC5", CastleSc5())},
         {"MOON.SC6", WriteBsaveFile(dir + "MOON.SC6", MoonSc6())},
         {"RAINBOW.SCA", WriteBsaveFile(dir + "RAINBOW.SCA", RainbowSc10())},
+        {"TILES.SC2", WriteBsaveFile(dir + "TILES.SC2", TilesSc2())},
+        {"BLOCKS.SC3", WriteBsaveFile(dir + "BLOCKS.SC3", BlocksSc3())},
+        {"BLOCKS.PL3", WriteRaw(dir + "BLOCKS.PL3", BlocksPalette())},
+        {"BADGE.SC4", WriteBsaveFile(dir + "BADGE.SC4", BadgeSc4())},
+        // The castle again, as Graph Saurus saves it compressed.
+        {"TOWER.SR5", WriteRaw(dir + "TOWER.SR5", graph_saurus::PackedFile(CastleSc5()))},
     };
     int status = 0;
     for (const auto& file : files) {

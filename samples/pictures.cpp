@@ -248,3 +248,107 @@ VideoMemory RainbowSc10() {
     }
     return memory;
 }
+
+namespace {
+
+// SCREEN 2 and 4 as BASIC leaves video memory: the names 0x1800-0x1AFF number each
+// third's tiles 0-255, so tile (c, r) has its own pattern, 256 (r >> 3) + 32 (r & 7) + c;
+// row y of it is at 8 × that + (y & 7) in the patterns and in the colours (0x2000).
+constexpr size_t kPatternBytes = 0x3800;
+constexpr size_t kPatternNames = 0x1800, kPatternColours = 0x2000, kPatternPalette = 0x1B80;
+
+// 8 pixels of colour codes as one tile row: the two colours of its first and last
+// pixel, every pixel the nearer of them in code (a pixel of a third code takes one).
+void PutTileRow(VideoMemory& memory, int tileX, int y, const int colours[8]) {
+    int r = y >> 3;
+    size_t at = 8 * static_cast<size_t>(256 * (r >> 3) + 32 * (r & 7) + tileX) + (y & 7);
+    int foreground = colours[0], background = colours[7];
+    uint8_t pattern = 0;
+    for (int i = 0; i < 8; ++i) {
+        bool nearer = std::abs(colours[i] - foreground) <= std::abs(colours[i] - background);
+        if (nearer && foreground != background) pattern |= static_cast<uint8_t>(0x80 >> i);
+    }
+    memory[at] = pattern;
+    memory[kPatternColours + at] = static_cast<uint8_t>(foreground << 4 | background);
+}
+
+void PutBasicNames(VideoMemory& memory) {
+    for (int k = 0; k < 768; ++k) memory[kPatternNames + k] = static_cast<uint8_t>(k & 255);
+}
+
+}  // namespace
+
+VideoMemory TilesSc2() {
+    VideoMemory memory(kPatternBytes);
+    PutBasicNames(memory);
+    // The MSX2's own colours at power-on in its table, as an MSX2 saves it.
+    const int colours[16][3] = {{0, 0, 0}, {0, 0, 0}, {1, 6, 1}, {3, 7, 3}, {1, 1, 7}, {2, 3, 7}, {5, 1, 1}, {2, 6, 7},
+                                {7, 1, 1}, {7, 3, 3}, {6, 6, 1}, {6, 6, 4}, {1, 4, 1}, {6, 2, 5}, {5, 5, 5}, {7, 7, 7}};
+    for (int i = 0; i < 16; ++i) PutEntry(&memory[kPatternPalette + 2 * i], colours[i][0], colours[i][1], colours[i][2]);
+    for (int y = 0; y < 192; ++y) {
+        for (int tile = 0; tile < 32; ++tile) {
+            int row[8];
+            for (int i = 0; i < 8; ++i) {
+                int x = 8 * tile + i;
+                if (y < 64) {
+                    // A brick wall: dark red bricks in grey mortar, every other course offset.
+                    bool mortar = y % 8 == 0 || (x + (y / 8 % 2) * 8) % 16 == 0;
+                    row[i] = mortar ? 14 : 6;
+                } else if (y < 128) {
+                    // A chequer of every colour but black, a tile each.
+                    row[i] = 2 + (tile + y / 8) % 14;
+                } else {
+                    // Sea under the sky: cyan, light blue and dark blue waves.
+                    int wave = static_cast<int>(4 * std::sin((x + 3 * y) / 12.0));
+                    row[i] = y + wave < 150 ? 7 : (y + wave) % 12 < 6 ? 5 : 4;
+                }
+            }
+            PutTileRow(memory, tile, y, row);
+        }
+    }
+    return memory;
+}
+
+VideoMemory BadgeSc4() {
+    VideoMemory memory(kPatternBytes);
+    PutBasicNames(memory);
+    // A grey ramp in its own palette table (an MSX2's SCREEN 4).
+    for (int i = 0; i < 16; ++i) PutEntry(&memory[kPatternPalette + 2 * i], i / 2, i / 2, (i + 1) / 2 > 7 ? 7 : (i + 1) / 2);
+    for (int y = 0; y < 192; ++y) {
+        for (int tile = 0; tile < 32; ++tile) {
+            int row[8];
+            for (int i = 0; i < 8; ++i) {
+                double dx = 8 * tile + i - 128.0, dy = y - 96.0;
+                row[i] = 15 - static_cast<int>(std::sqrt(dx * dx + dy * dy) / 7.0) % 16;
+            }
+            PutTileRow(memory, tile, y, row);
+        }
+    }
+    return memory;
+}
+
+VideoMemory BlocksSc3() {
+    // Multicolour: block (bx, by) of 4 × 4 pixels is a nibble of the pattern byte
+    // 8 n + 2 (r & 3) + (by & 1) of tile (c, r) = (bx / 2, by / 2), the left block the
+    // high nibble; the names are BASIC's, 32 (r >> 2) + c, so the patterns 0x0000-0x05FF
+    // are the whole picture.
+    VideoMemory memory(0x0600);
+    for (int by = 0; by < 48; ++by) {
+        for (int bx = 0; bx < 64; ++bx) {
+            int c = bx / 2, r = by / 2;
+            size_t at = 8 * static_cast<size_t>(32 * (r >> 2) + c) + 2 * (r & 3) + (by & 1);
+            int colour = 1 + ((bx + by) / 4 + (bx * by) % 3) % 15;
+            memory[at] |= static_cast<uint8_t>(bx % 2 == 0 ? colour << 4 : colour);
+        }
+    }
+    return memory;
+}
+
+std::vector<uint8_t> BlocksPalette() {
+    // Sixteen hues round the colour wheel, black first.
+    std::vector<uint8_t> palette(32);
+    const int colours[16][3] = {{0, 0, 0}, {7, 0, 0}, {7, 2, 0}, {7, 4, 0}, {7, 6, 0}, {5, 7, 0}, {2, 7, 0}, {0, 7, 1},
+                                {0, 7, 4}, {0, 6, 7}, {0, 3, 7}, {1, 0, 7}, {4, 0, 7}, {6, 0, 7}, {7, 0, 5}, {7, 7, 7}};
+    for (int i = 0; i < 16; ++i) PutEntry(&palette[2 * i], colours[i][0], colours[i][1], colours[i][2]);
+    return palette;
+}

@@ -22,3 +22,11 @@ VideoMemory InterlacedRingsSc7(int field);
 VideoMemory CastleSc5();
 VideoMemory MoonSc6();
 VideoMemory RainbowSc10();
+
+// SCREEN 2 and 4 dumps of 0x0000-0x37FF with BASIC's names and a palette table (the
+// power-on colours; a grey ramp), and a SCREEN 3 dump of its patterns alone
+// (0x0000-0x05FF) with the palette file beside it.
+VideoMemory TilesSc2();
+VideoMemory BadgeSc4();
+VideoMemory BlocksSc3();
+std::vector<uint8_t> BlocksPalette();

@@ -12,9 +12,9 @@ namespace {
 #define FILTER_BYTES 512
 
 // The window's own names for the modes: the Convert dialog's radio button
-// (IDC_MODE_SC7 + the mode, for the four it has) and the Open dialog's filter when
-// browsing for a screen of the mode. Every other mode has no button, and its
-// screens are browsed for among all screen files.
+// (IDC_MODE_SC7 + the mode, for the four it has; 0 for none) and the Open dialog's
+// filter when browsing for a screen of the mode. Every other mode has no button,
+// and its screens are browsed for among all screen files.
 struct WindowMode {
     ScreenMode mode;
     int button;
@@ -26,11 +26,14 @@ constexpr WindowMode kWindowModes[] = {
     {SC7INT, IDC_MODE_SC7INT, FILTER_SCREEN7},
     {SC8, IDC_MODE_SC8, FILTER_SCREEN8},
     {SC12, IDC_MODE_SC12, FILTER_SCREEN12},
+    {SC2, 0, FILTER_SCREEN2},
+    {SC3, 0, FILTER_SCREEN3},
+    {SC4, 0, FILTER_SCREEN4},
 };
 
 constexpr bool ButtonsFollowTheModes() {
     for (const WindowMode& known : kWindowModes) {
-        if (known.button != IDC_MODE_SC7 + known.mode) return false;
+        if (known.button != 0 && known.button != IDC_MODE_SC7 + known.mode) return false;
     }
     return true;
 }

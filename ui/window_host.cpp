@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "core/modes.h"
 #include "res/resource.h"
 #include "ui/appstate.h"
 #include "ui/progress.h"
@@ -39,12 +40,20 @@ UINT MessageFor(JobFailure failure, int error) {
         case FAILED_TO_READ: return IDS_CANNOTREAD;
         case FAILED_TO_CREATE:
         case FAILED_TO_WRITE: return IDS_CANNOTWRITE;
+        case FAILED_NOT_SCREEN: return IDS_NOTSCREEN;
     }
     return IDS_CANNOTWRITE;
 }
 
 void TellFailure(void* context, JobFailure failure, LPCSTR, int error) {
     ShowStringMessage(Owner(context), MessageFor(failure, error), MB_OK);
+}
+
+// The names the window read before it looked at what files hold (a last character
+// of View's, "PIC.SC8") are read as they always were, whatever the file holds; any
+// other name must be an MSX screen's.
+ScreenContent ContentOfName(LPCSTR name) {
+    return name != nullptr && ModeFromLastCharacter(name, NAMES_OF_VIEW) >= 0 ? CONTENT_ANY : CONTENT_MSX_SCREEN;
 }
 
 }  // namespace
@@ -58,7 +67,10 @@ JobResult RunWindowJob(HWND mainWindow, const JobRequest* request) {
         host.progress.Report(host.progress.context, 0);
         return !host.progress.IsCancelled(host.progress.context);
     });
-    JobResult result = RunJob(request, &host);
+    JobRequest job = *request;
+    job.content[0] = ContentOfName(request->screen1);
+    job.content[1] = ContentOfName(request->screen2);
+    JobResult result = RunJob(&job, &host);
     win16::SetReadWait({});
     return result;
 }

@@ -26,7 +26,6 @@
 #include "core/msx_colours.h"
 #include "core/picture_file.h"
 #include "core/quality.h"
-#include "tests/support/screen2_reference.h"
 
 namespace {
 
@@ -316,9 +315,8 @@ RgbImage Baseline(EncodeMode mode, const RgbImage& target, ColourRange range) {
 
 // ---- PIXADOR's screens, decoded ------------------------------------------------------
 
-// The screen written for `picture`, decoded by PIXADOR's decoder (SCREEN 2 and 4 by the
-// tests' reference rules until the decoder reads them), one row a frame row; and the
-// fitted picture it was made for.
+// The screen written for `picture`, decoded by PIXADOR's decoder, one row a frame row;
+// and the fitted picture it was made for.
 void Pixador(EncodeMode mode, const RgbImage& picture, int dither, RgbImage* target, RgbImage* shown) {
     EncodeOptions options = DefaultEncodeOptions(mode);
     if (dither >= 0) options.dither = static_cast<DitherKind>(dither);
@@ -333,19 +331,14 @@ void Pixador(EncodeMode mode, const RgbImage& picture, int dither, RgbImage* tar
     *target = screen.target;
     shown->Resize(target->width, target->height);
     Picture decoded;
-    if (MakePreviewPicture(mode, 1, &file, nullptr, options.range, &decoded) == PREVIEW_OK) {
-        RgbImage preview;
-        PictureToRgb(decoded, &preview);
-        int repeat = preview.height / target->height;
-        for (int y = 0; y < target->height; ++y) std::memcpy(shown->Row(y), preview.Row(y * repeat), 3 * target->width);
-        return;
+    if (MakePreviewPicture(mode, 1, &file, nullptr, options.range, &decoded) != PREVIEW_OK) {
+        std::fprintf(stderr, "encode-quality: the screen written does not decode\n");
+        std::exit(1);
     }
-    std::vector<BYTE> data(file.begin() + 7, file.end());
-    auto pixels = screen2_reference::Decode(data, nullptr, options.range == COLOURS_FULL);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        shown->pixels[3 * i] = BYTE(pixels[i].red), shown->pixels[3 * i + 1] = BYTE(pixels[i].green);
-        shown->pixels[3 * i + 2] = BYTE(pixels[i].blue);
-    }
+    RgbImage preview;
+    PictureToRgb(decoded, &preview);
+    int repeat = preview.height / target->height;
+    for (int y = 0; y < target->height; ++y) std::memcpy(shown->Row(y), preview.Row(y * repeat), 3 * target->width);
 }
 
 bool ReadFile(const std::string& name, RgbImage* picture) {

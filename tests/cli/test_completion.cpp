@@ -60,7 +60,8 @@ protected:
         std::filesystem::create_directory(folder);
         std::filesystem::create_directory(folder + "/pictures");
         for (const char* name : {"A.SC5", "B.SC8", "c.scc", "D.S12", "LACE.S17", "E.SCA", "notes.txt", "SUNSET.PL7",
-                                 "x.pla", "OUT.BMP", "out.png", "picture.jpg"}) {
+                                 "x.pla", "OUT.BMP", "out.png", "picture.jpg", "F.SC2", "g.grp", "h.sc3", "I.SC4",
+                                 "J.SR5", "K.GE7", "L.SRS", "M.PL2", "n.ge9"}) {
             WriteBytes(folder + "/" + name, Bytes{0xFE});
         }
     }
@@ -97,10 +98,13 @@ struct OfferCase {
 TEST_F(Completion, EachOptionAndOperandIsOfferedWhatItTakes) {
     const OfferCase cases[] = {
         // The screens, whatever the case of their names, and folders to go into.
-        {{"pixador-convert", ""}, {"A.SC5", "B.SC8", "c.scc", "D.S12", "LACE.S17", "E.SCA", "pictures"}},
-        {{"pixador-convert", "-q", "L"}, {"LACE.S17"}},
+        {{"pixador-convert", ""},
+         {"A.SC5", "B.SC8", "c.scc", "D.S12", "LACE.S17", "E.SCA", "F.SC2", "g.grp", "h.sc3", "I.SC4", "J.SR5", "K.GE7",
+          "L.SRS", "pictures"}},
+        {{"pixador-convert", "-q", "L"}, {"LACE.S17", "L.SRS"}},
         {{"pixador-convert", "-p", ""},
-         {"SUNSET.PL7", "x.pla", "A.SC5", "B.SC8", "c.scc", "D.S12", "LACE.S17", "E.SCA", "pictures"}},
+         {"SUNSET.PL7", "x.pla", "M.PL2", "A.SC5", "B.SC8", "c.scc", "D.S12", "LACE.S17", "E.SCA", "F.SC2", "g.grp",
+          "h.sc3", "I.SC4", "J.SR5", "K.GE7", "L.SRS", "pictures"}},
         {{"pixador-convert", "A.SC5", "-o", ""}, {"OUT.BMP", "out.png", "pictures"}},
         {{"pixador-convert", "A.SC5", "-d", ""}, {"pictures"}},
         {{"pixador-convert", "--colours", ""}, {"classic", "full"}},

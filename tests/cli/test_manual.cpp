@@ -74,7 +74,7 @@ protected:
 
 TEST_F(Manual, RendersWithoutWarnings) {
     EXPECT_EQ(page.warnings, "");
-    EXPECT_NE(page.text.find("pixador-convert - turn MSX2 screen dumps into Windows .BMP files"), std::string::npos);
+    EXPECT_NE(page.text.find("pixador-convert - turn MSX screen dumps into Windows .BMP files"), std::string::npos);
 }
 
 TEST_F(Manual, ListsEveryOptionOfTheHelpWithItsValue) {
@@ -191,22 +191,32 @@ TEST_F(Manual, SaysWhatTheHelpSaysOfTheModesAndTheirNames) {
     EXPECT_NE(Flat(Section(page.text, "DESCRIPTION")).find(reads), std::string::npos) << "DESCRIPTION lacks: " << reads;
 }
 
-// The window program's page tells the last characters that View reads a mode from.
+// The window program's page tells the extensions and the last characters that
+// View reads a mode from.
 TEST(WindowManual, TellsEveryNameViewShows) {
     Rendered window = Render(PIXADOR_SOURCE_DIR "/dist/man/pixador.1");
     ASSERT_FALSE(window.text.empty()) << "groff rendered nothing (is groff installed?)";
-    std::vector<std::string> same, other;  // "7" of SCREEN 7; "A SCREEN 10"
+    EXPECT_EQ(window.warnings, "");
+    std::vector<std::string> extensions, same, other;  // ".S?7 or .GE7 SCREEN 7"; "7" of SCREEN 7; "A SCREEN 10"
     for (const ScreenModeRow* row : ModesInScreenOrder()) {
+        if (row->fields != 1) continue;
+        std::vector<std::string> names;
+        for (const char* extension : row->viewNames.extensions) {
+            if (extension != nullptr) names.push_back(extension);
+        }
+        if (!names.empty()) extensions.push_back(JoinWords(names, ", ", " or ") + " SCREEN " + row->screenNumber);
         std::string character = std::string(row->viewNames.characters).substr(0, 1);
-        if (row->fields != 1 || character.empty()) continue;
+        if (character.empty()) continue;
         if (character == row->screenNumber) {
             same.push_back(character);
         } else {
             other.push_back(character + " SCREEN " + row->screenNumber);
         }
     }
-    std::string told = "says what it is: " + JoinWords(same, ", ", " or ") + " that SCREEN, " +
-                       JoinWords(other, ", ", ", ") + " (capital letters)";
+    std::string told = "says what it is, in any case (a ? stands for any character): " +
+                       JoinWords(extensions, ", ", ", ") + "; else, as it always did, its last character says what it is: " +
+                       JoinWords(same, ", ", " or ") + " that SCREEN, " + JoinWords(other, ", ", ", ") +
+                       " (capital letters)";
     EXPECT_NE(Flat(window.text).find(told), std::string::npos) << "pixador(1) lacks: " << told;
 }
 

@@ -31,7 +31,14 @@ INSTANTIATE_TEST_SUITE_P(Names, ModeFromName,
                                            NameCase{"x.scc", SC12}, NameCase{"x.S12", SC12}, NameCase{"x.s12", SC12},
                                            NameCase{"/a.SC8/x.S12", SC12}, NameCase{"x.BMP", -1},
                                            NameCase{"x.SC5", SC5}, NameCase{"x.SC9", -1}, NameCase{"x", -1}, NameCase{"dir.SC7/", -1},
-                                           NameCase{"", -1}, NameCase{"x.S12.BAK", -1}));
+                                           NameCase{"", -1}, NameCase{"x.S12.BAK", -1},
+                                           // SCREEN 2, 3 and 4 by their extensions alone: x.S02 is none.
+                                           NameCase{"x.SC2", SC2}, NameCase{"x.grp", SC2}, NameCase{"x.Sc3", SC3},
+                                           NameCase{"x.SC4", SC4}, NameCase{"x.S02", -1}, NameCase{"x.PL2", -1},
+                                           // Graph Saurus's names.
+                                           NameCase{"x.SR5", SC5}, NameCase{"x.ge5", SC5}, NameCase{"x.SR7", SC7},
+                                           NameCase{"x.GE7", SC7}, NameCase{"x.sr8", SC8}, NameCase{"x.SRS", SC12},
+                                           NameCase{"x.srs", SC12}, NameCase{"x.SRA", SC10}));
 
 TEST(ModeFromNameRun, NameWithoutModeFailsWithStatus1AndAsksForMode) {
     ScratchDirectory dir;
@@ -39,7 +46,7 @@ TEST(ModeFromNameRun, NameWithoutModeFailsWithStatus1AndAsksForMode) {
     RunResult run = RunConverter({dir.Path("x.BMP"), "-o", dir.Path("out.BMP")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find(dir.Path("x.BMP") + ": cannot tell the screen mode"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("-m sc5|sc6|sc7|sc8|sc10|sc11|sc12"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("-m sc2|sc3|sc4|sc5|sc6|sc7|sc8|sc10|sc11|sc12"), std::string::npos) << run.errors;
     EXPECT_FALSE(Exists(dir.Path("out.BMP")));
 }
 

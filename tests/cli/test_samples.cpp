@@ -19,6 +19,7 @@ struct SampleCase {
     uint16_t endAddress;  // of its BSAVE header; 0 for the .PL7
     size_t dataLength;
     long bitmapSize = 0;  // of the modes ExpectedBitmap does not know
+    bool packed = false;  // a compressed Graph Saurus file; dataLength is what it unpacks to
 };
 
 const SampleCase kSamples[] = {
@@ -29,6 +30,11 @@ const SampleCase kSamples[] = {
     {"CASTLE.SC5", Mode::Sc7, 0x769F, 0x76A0, 27254},
     {"MOON.SC6", Mode::Sc7, 0x769F, 0x76A0, 108662},
     {"RAINBOW.SCA", Mode::Sc7, 0xFA9F, 0xFAA0, 162870},
+    {"TILES.SC2", Mode::Sc7, 0x37FF, 0x3800, 24694},
+    {"BLOCKS.SC3", Mode::Sc7, 0x05FF, 0x0600, 24694},
+    {"BLOCKS.PL3", Mode::Sc7, 0, 32},
+    {"BADGE.SC4", Mode::Sc7, 0x37FF, 0x3800, 24694},
+    {"TOWER.SR5", Mode::Sc7, 0x769F, 0x76A0, 27254, true},
 };
 
 std::string Committed(const std::string& name) { return std::string(PIXADOR_SOURCE_DIR) + "/samples/" + name; }
@@ -53,6 +59,13 @@ TEST(Samples, DumpsHaveAProperHeaderAndTheFullLength) {
         Bytes file = ReadBytes(Committed(sample.name));
         if (sample.endAddress == 0) {
             EXPECT_EQ(file.size(), sample.dataLength) << sample.name;
+            continue;
+        }
+        if (sample.packed) {
+            // The castle's video memory packed: shorter than it, and the same bitmap.
+            ASSERT_GT(file.size(), 7u) << sample.name;
+            EXPECT_EQ(file[0], 0xFD) << sample.name;
+            EXPECT_LT(file.size(), sample.dataLength) << sample.name;
             continue;
         }
         ASSERT_EQ(file.size(), 7 + sample.dataLength) << sample.name;
@@ -86,6 +99,8 @@ TEST(Samples, EachConvertsWithoutForce) {
     RunResult pair = RunConverter(
         {"-m", "sc7int", Committed("LACE.S07"), Committed("LACE.S17"), "-o", dir.Path("LACE.BMP")});
     EXPECT_EQ(pair.status, 0) << pair.errors;
+    // The compressed castle is the castle.
+    EXPECT_EQ(ReadBytes(dir.Path("TOWER.SR5.BMP")), ReadBytes(dir.Path("CASTLE.SC5.BMP")));
 }
 
 }  // namespace

@@ -171,6 +171,9 @@ TEST(ModeLayout, Table) {
         {SC5INT, Screen::S5, true, 4, 16, 54390},   {SC6INT, Screen::S6, true, 4, 16, 108662},
         {SC8INT, Screen::S8, true, 8, 256, 109622}, {SC10INT, Screen::S10, true, 24, 0, 325686},
         {SC11INT, Screen::S11, true, 24, 0, 325686}, {SC12INT, Screen::S12, true, 24, 0, 325686},
+        // The pattern modes: 256 × 192 in 16 colours.
+        {SC2, Screen::S2, false, 4, 16, 24694},     {SC3, Screen::S3, false, 4, 16, 24694},
+        {SC4, Screen::S4, false, 4, 16, 24694},
     };
     ASSERT_EQ(std::size(rows), static_cast<size_t>(SCREEN_MODE_COUNT));
     for (const Row& r : rows) {
@@ -191,8 +194,8 @@ TEST(ModeLayout, Table) {
         EXPECT_EQ(l.fileSize, r.fileSize) << r.mode;
         EXPECT_EQ(ModeRow(r.mode).fields == 2, r.pair) << r.mode;
     }
-    EXPECT_TRUE(IsScreenMode(SC12INT));
-    EXPECT_FALSE(IsScreenMode(SC12INT + 1));
+    EXPECT_TRUE(IsScreenMode(SC4));
+    EXPECT_FALSE(IsScreenMode(SC4 + 1));
     EXPECT_FALSE(IsScreenMode(-1));
 }
 

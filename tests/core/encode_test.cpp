@@ -45,31 +45,31 @@ Written Encode(const RgbImage& picture, const EncodeOptions& options) {
 bool IsPattern(EncodeMode mode) { return mode == ENCODE_SC2 || mode == ENCODE_SC4; }
 
 // What the MSX shows of the files, one row a frame row: PIXADOR's decoder (its rows
-// doubled in SCREEN 6 and 7 taken once, after checking that they are doubled), or
-// for SCREEN 2 and 4 the reference rules until the decoder reads them.
+// doubled in SCREEN 6 and 7 taken once, after checking that they are doubled). For
+// SCREEN 2 and 4 the decoder is held against the reference rules too
+// (tests/support/screen2_reference.h).
 RgbImage Shown(const Written& w, bool withPaletteFile) {
     const EncodeOptions& options = w.screen.options;
     const Bytes* paletteFile = withPaletteFile && !w.paletteFile.empty() ? &w.paletteFile : nullptr;
     RgbImage shown;
-    if (IsPattern(options.mode)) {
-        Picture unused;
-        EXPECT_EQ(MakePreviewPicture(options.mode, 1, w.files, paletteFile, options.range, &unused),
-                  PREVIEW_NO_DECODER);
-        Bytes data(w.files[0].begin() + 7, w.files[0].end());
-        auto pixels = screen2_reference::Decode(data, paletteFile, options.range == COLOURS_FULL);
-        shown.Resize(256, 192);
-        for (int i = 0; i < 256 * 192; ++i) {
-            shown.pixels[3 * i] = static_cast<BYTE>(pixels[i].red);
-            shown.pixels[3 * i + 1] = static_cast<BYTE>(pixels[i].green);
-            shown.pixels[3 * i + 2] = static_cast<BYTE>(pixels[i].blue);
-        }
-        return shown;
-    }
     Picture picture;
     EXPECT_EQ(MakePreviewPicture(options.mode, w.screen.fields, w.files, paletteFile, options.range, &picture),
               PREVIEW_OK);
     RgbImage preview;
     PictureToRgb(picture, &preview);
+    if (IsPattern(options.mode)) {
+        Bytes data(w.files[0].begin() + 7, w.files[0].end());
+        auto pixels = screen2_reference::Decode(data, paletteFile, options.range == COLOURS_FULL);
+        EXPECT_EQ(preview.width * preview.height, static_cast<int>(pixels.size()));
+        for (size_t i = 0; i < pixels.size() && i * 3 + 2 < preview.pixels.size(); ++i) {
+            Rgb8 decoded{preview.pixels[3 * i], preview.pixels[3 * i + 1], preview.pixels[3 * i + 2]};
+            Rgb8 rules{BYTE(pixels[i].red), BYTE(pixels[i].green), BYTE(pixels[i].blue)};
+            if (!(decoded == rules)) {
+                ADD_FAILURE() << "pixel " << i << ": the decoder and the rules differ";
+                break;
+            }
+        }
+    }
     const int frameHeight = w.screen.target.height;
     if (preview.height == frameHeight) return preview;
     EXPECT_EQ(preview.height, 2 * frameHeight);
@@ -576,6 +576,18 @@ TEST(EncodePicture, RefusesWhatCannotBeWritten) {
     Bytes notScreen[1] = {Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}};
     Picture picture;
     EXPECT_EQ(MakePreviewPicture(ENCODE_SC5, 1, notScreen, nullptr, COLOURS_CLASSIC, &picture), PREVIEW_NOT_A_SCREEN);
+    // SCREEN 2 and 4 decode, one field; two fields of them are no picture the decoder has.
+    ASSERT_EQ(EncodePicture(photo, DefaultEncodeOptions(ENCODE_SC2), &screen), ENCODE_OK);
+    Bytes files[2];
+    for (Bytes& file : files) {
+        WriteSink sink = MemoryWriteSink(&file);
+        ASSERT_TRUE(WriteScreenFile(screen, 0, &sink));
+    }
+    EXPECT_EQ(MakePreviewPicture(ENCODE_SC2, 1, files, nullptr, COLOURS_CLASSIC, &picture), PREVIEW_OK);
+    EXPECT_EQ(picture.row->mode, SC2);
+    EXPECT_EQ(MakePreviewPicture(ENCODE_SC2, 2, files, nullptr, COLOURS_CLASSIC, &picture), PREVIEW_NO_DECODER);
+    EXPECT_EQ(MakePreviewPicture(ENCODE_SC4, 1, files, nullptr, COLOURS_CLASSIC, &picture), PREVIEW_OK);
+    EXPECT_EQ(picture.row->mode, SC4);
 }
 
 }  // namespace

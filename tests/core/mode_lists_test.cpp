@@ -41,6 +41,11 @@ std::string Lower(std::string text) {
     return text;
 }
 
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::vector<const ScreenModeRow*> Singles() {
     std::vector<const ScreenModeRow*> singles;
     for (const ScreenModeRow* row : ModesInScreenOrder()) {
@@ -161,8 +166,8 @@ TEST(ModeLists, TheReadmesListsOfNamesAreTheTables) {
                                       JoinWords(extensions, ", ", " or ") + "."),
         // -p: the palette files.
         "(" + Joined(PaletteExtensions(), "`", "`", ", ", ", ") + ", as written or in lower case)",
-        // View: the last characters.
-        "says what it is (" + JoinWords(view, ", ", ", ") + ", in upper case)",
+        // View: the last characters it always read.
+        "its last character in upper case (" + JoinWords(view, ", ", ", ") + ")",
     };
     for (const std::string& text : expected) EXPECT_NE(readme.find(text), std::string::npos) << "README.md lacks: " << text;
 }
@@ -195,6 +200,26 @@ std::map<std::string, std::set<std::string>> MimeGlobs() {
         }
     }
     return globs;
+}
+
+// Every name the MIME types claim for a screen (their globs are matched in any case)
+// is one View shows in that screen's mode: the window takes what the desktop entry
+// says it opens.
+TEST(ModeLists, ViewTakesEveryNameTheMimeTypesClaim) {
+    std::map<std::string, std::set<std::string>> globs = MimeGlobs();
+    int checked = 0;
+    for (const ScreenModeRow* row : Singles()) {
+        for (const std::string& glob : globs[MimeType(*row)]) {
+            std::string name = glob.substr(0, glob.find(' '));
+            for (char& c : name) c = c == '*' ? 'P' : c == '?' ? '1' : c;
+            for (const std::string& cased : {name, Upper(name)}) {
+                EXPECT_EQ(ModeFromName(cased.c_str(), NAMES_OF_VIEW), row->mode) << cased << " of " << MimeType(*row);
+                EXPECT_EQ(ModeFromName(cased.c_str(), NAMES_OF_COMMAND_LINE), row->mode) << cased;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 40);
 }
 
 TEST(ModeLists, TheMimeTypesGlobEveryNameOfEveryScreen) {

@@ -44,7 +44,7 @@ TEST(ModeTable, EveryRowIsItsOwnMode) {
     EXPECT_FALSE(IsScreenMode(SCREEN_MODE_COUNT));
     EXPECT_FALSE(IsScreenMode(-1));
     EXPECT_EQ(ModeFromOptionName("sc9"), -1);
-    EXPECT_EQ(OptionNames(", ", " or "), "sc5, sc6, sc7, sc8, sc10, sc11 or sc12");
+    EXPECT_EQ(OptionNames(", ", " or "), "sc2, sc3, sc4, sc5, sc6, sc7, sc8, sc10, sc11 or sc12");
 }
 
 }  // namespace

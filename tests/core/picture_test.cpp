@@ -2,6 +2,7 @@
 // worked out on their own; the palette rules; the new modes' decoders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ostream>
@@ -72,7 +73,8 @@ TEST_P(EveryPixel, IsTheColourTheRulesGive) {
     long tableEnd = row.paletteOffset + 32;
     // Long enough to hold the table where it should be found, else just the picture.
     auto length = [&](bool withTable) {
-        return static_cast<size_t>(withTable && row.paletteRule != PALETTE_RULE_NONE ? tableEnd : pictureBytes);
+        return static_cast<size_t>(withTable && row.paletteRule != PALETTE_RULE_NONE ? std::max(tableEnd, pictureBytes)
+                                                                                     : pictureBytes);
     };
     reference::Dump dump;
     dump.screen = ScreenOf(c.mode);
@@ -80,6 +82,18 @@ TEST_P(EveryPixel, IsTheColourTheRulesGive) {
     dump.full = c.range == COLOURS_FULL;
     dump.first = NoiseBytes(length(c.saved == Saved::TableInFirst), 1);
     dump.second = NoiseBytes(length(c.saved == Saved::TableInSecond), 2);
+    // The pattern modes take a table only when it is well formed (0RRR0BBB 00000GGG):
+    // the one to be found is made so, one the picture's bytes reach is spoilt.
+    if (row.paletteRule == PALETTE_RULE_MSX1) {
+        for (long at = row.paletteOffset; at < tableEnd && at + 1 < static_cast<long>(dump.first.size()); at += 2) {
+            if (c.saved == Saved::TableInFirst) {
+                dump.first[at] &= 0x77;
+                dump.first[at + 1] = static_cast<uint8_t>((dump.first[at + 1] & 0x07) | 1);
+            } else {
+                dump.first[at] |= 0x80;
+            }
+        }
+    }
     Bytes paletteFile = NoiseBytes(c.saved == Saved::FileBsaved ? 39 : 32, 3);
     if (c.saved == Saved::FileBsaved) paletteFile[0] = 0xFE;
     bool withFile = c.saved == Saved::FileRaw || c.saved == Saved::FileBsaved;
@@ -97,6 +111,7 @@ TEST_P(EveryPixel, IsTheColourTheRulesGive) {
     } else if (withFile) {
         EXPECT_EQ(source, PALETTE_FROM_FILE);
     } else if (row.paletteRule == PALETTE_RULE_SCREEN7 || c.saved == Saved::TableInFirst) {
+        // (The pattern modes' table is made well formed above.)
         EXPECT_EQ(source, PALETTE_FROM_SCREEN);
     } else if (c.saved == Saved::TableInSecond && pair) {
         EXPECT_EQ(source, PALETTE_FROM_SECOND);

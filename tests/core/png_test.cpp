@@ -32,6 +32,8 @@ constexpr Form kForms[SCREEN_MODE_COUNT] = {
     {SC7, P, 4, 16},    {SC7INT, P, 4, 16}, {SC8, P, 8, 256},    {SC12, RGB, 8, 0},    {SC5, P, 4, 16},
     {SC6, P, 2, 4},     {SC10, RGB, 8, 0},  {SC11, RGB, 8, 0},   {SC5INT, P, 4, 16},   {SC6INT, P, 2, 4},
     {SC8INT, P, 8, 256}, {SC10INT, RGB, 8, 0}, {SC11INT, RGB, 8, 0}, {SC12INT, RGB, 8, 0},
+    // The pattern modes: colour codes of 4 bits.
+    {SC2, P, 4, 16},    {SC3, P, 4, 16},    {SC4, P, 4, 16},
 };
 
 // Noise as long as the picture, or to the end of the palette table where the dump

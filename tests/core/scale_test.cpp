@@ -1,6 +1,8 @@
 // Thumbnails: the fitted size, area averaging, and the PNG of a picture made small.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -127,9 +129,17 @@ TEST(Thumbnail, OfEveryModeAtItsOwnSizeIsThePicture) {
             dump.full = range == COLOURS_FULL;
             // With the palette table where the mode keeps one, so that its colours are noise too.
             size_t length = static_cast<size_t>(row.pictureBytes);
-            if (row.paletteRule != PALETTE_RULE_NONE) length = row.paletteOffset + MSX_PALETTE_BYTES;
+            if (row.paletteRule != PALETTE_RULE_NONE) {
+                length = std::max<size_t>(length, row.paletteOffset + MSX_PALETTE_BYTES);
+            }
             dump.first = NoiseBytes(length, 2 * static_cast<uint32_t>(value) + 1);
             dump.second = NoiseBytes(length, 2 * static_cast<uint32_t>(value) + 2);
+            // The pattern modes take only a well-formed table: 0RRR0BBB 00000GGG.
+            for (size_t at = row.paletteOffset; row.paletteRule == PALETTE_RULE_MSX1 && at < row.paletteOffset + 32;
+                 at += 2) {
+                dump.first[at] &= 0x77;
+                dump.first[at + 1] = static_cast<uint8_t>((dump.first[at + 1] & 0x07) | 1);
+            }
             ScreenData first{dump.first.data(), static_cast<DWORD>(dump.first.size())};
             ScreenData second{dump.second.data(), static_cast<DWORD>(dump.second.size())};
             Picture picture;

@@ -176,9 +176,12 @@ cp "$WORK/kinds/caption.scc" "$WORK/kinds/CAPTION.SCC"
 printf '#VERSION:0.83;\n#TITLE:Song;\n#NOTES:\n' >"$WORK/kinds/chart.ssc"
 printf 'S00F000068656C6C6F202020202000003C\nS9030000FC\n' >"$WORK/kinds/prog.s37"
 printf '\xfe\xff\x00H\x00e\x00l\x00l\x00o\x00\n' >"$WORK/kinds/utf16"
-for kind in SC5:5 SC6:6 SCA:10 SCB:11 S15:5 S1A:10; do
+for kind in SC5:5 SC6:6 SCA:10 SCB:11 S15:5 S1A:10 SC2:2 grp:2 SC3:3 SC4:4 GE5:5 SR7:7 SRS:12; do
     cp "$samples/BARS.SC8" "$WORK/kinds/PICTURE.${kind%%:*}"
 done
+# Graph Saurus's compressed files (0xFD) are no BSAVE dump, and no text: their names say.
+cp "$samples/TOWER.SR5" "$WORK/kinds/TOWER.SR5"
+cp "$samples/TOWER.SR5" "$WORK/kinds/tower.sr5"
 while read -r name type; do
     found=$(xdg-mime query filetype "$WORK/kinds/$name" 2>&1)
     [ "$found" = "$type" ] || fail "xdg-mime says $name is \"$found\", not $type"
@@ -205,6 +208,15 @@ PICTURE.SC6 image/x-msx-screen6
 PICTURE.SCA image/x-msx-screen10
 PICTURE.S1A image/x-msx-screen10
 PICTURE.SCB image/x-msx-screen11
+PICTURE.SC2 image/x-msx-screen2
+PICTURE.grp image/x-msx-screen2
+PICTURE.SC3 image/x-msx-screen3
+PICTURE.SC4 image/x-msx-screen4
+PICTURE.GE5 image/x-msx-screen5
+PICTURE.SR7 image/x-msx-screen7
+PICTURE.SRS image/x-msx-screen12
+TOWER.SR5 image/x-msx-screen5
+tower.sr5 image/x-msx-screen5
 KINDS
 # Every name of a screen type is told by the content: a dump so named is that
 # screen, a text so named is text (each glob has its twin in pixador-text.xml).
@@ -282,7 +294,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
                 "_${program//-/_}" "$program" "$1" "$program"
                 echo "${COMPREPLY[*]}"
             }
-            complete_last --h; complete_last ""' completing "$root" "$program" 2>&1)
+            complete_last --hel; complete_last ""' completing "$root" "$program" 2>&1)
         [ "$offered" = "$(printf -- '--help\nA.SC8 b.S17')" ] || fail "bash completes $program with: $offered"
     done
 else
@@ -314,6 +326,20 @@ for size in 128 256; do
     wanted="PNG ${size}x$((212 * size / 256))"
     [ "$shown" = "$wanted" ] || fail "the $size-pixel thumbnail is $shown, not $wanted"
 done
+# Of a file that is no MSX screen (a PNG under a screen's name), or a short save, it
+# makes no thumbnail rather than a wrong one: the command fails and writes nothing.
+mkdir "$WORK/refused"
+{ printf '\x89PNG\r\n\x1a\n'; head -c 60000 /dev/zero; } >"$WORK/refused/PHOTO.SC8"
+head -c 20007 "$samples/BARS.SC8" >"$WORK/refused/SHORT.SC8"
+for file in "$WORK"/refused/*; do
+    command=${exec_line//%s/128}
+    command=${command//%i/$file}
+    command=${command//%o/$WORK/refused-thumbnail.png}
+    if (PATH="$root/usr/bin:$PATH" eval "$command") 2>/dev/null; then
+        fail "the thumbnailer made a thumbnail of $(basename "$file")"
+    fi
+    [ ! -s "$WORK/refused-thumbnail.png" ] || fail "the thumbnailer wrote a picture of $(basename "$file")"
+done
 
 # ---- Tumbler, the thumbnail service of Xfce's Thunar and other file managers:
 # the real daemon on a private session bus, asked over D-Bus for a dump of each
@@ -331,11 +357,19 @@ cp "$samples/RAINBOW.SCA" "$WORK/tumbler/RAINBOW.SCA"
 cp "$samples/RAINBOW.SCA" "$WORK/tumbler/RAINBOW.SCB"
 cp "$samples/CARD.SCC" "$WORK/tumbler/CARD.SCC"
 cp "$samples/CARD.SCC" "$WORK/tumbler/card.s12"
+cp "$samples/TILES.SC2" "$WORK/tumbler/TILES.SC2"
+cp "$samples/BLOCKS.SC3" "$WORK/tumbler/BLOCKS.SC3"
+cp "$samples/BADGE.SC4" "$WORK/tumbler/badge.sc4"
+cp "$samples/TOWER.SR5" "$WORK/tumbler/TOWER.SR5"
 uris="" types="" covered=" "
 for file in "$WORK"/tumbler/*; do
     type=$(xdg-mime query filetype "$file")
     grep -q "^MimeType=.*$type;" "$thumbnailer" || fail "the thumbnailer does not take $(basename "$file"), a $type"
     uris+="${uris:+, }'file://$file'" types+="${types:+, }'$type'" covered+="$type "
+done
+# The files of no thumbnail above, asked for as screens: tumbler makes none either.
+for file in "$WORK"/refused/*; do
+    uris+=", 'file://$file'" types+=", 'image/x-msx-screen8'"
 done
 for type in $(sed -n 's/^MimeType=//p' "$thumbnailer" | tr ';' ' '); do
     [[ "$covered" == *" $type "* ]] || fail "no dump of the type $type was thumbnailed"
@@ -350,13 +384,20 @@ for file in "$WORK"/tumbler/*; do
     cached="$WORK/cache/thumbnails/normal/$(printf '%s' "$uri" | md5sum | cut -d' ' -f1).png"
     [ -f "$cached" ] || { grep -i "error\|job" "$WORK/tumbler.log" >&2; fail "tumbler made no thumbnail of $(basename "$file")"; }
     read -r format size thumb_uri thumb_mtime <<<"$(identify -format '%m %wx%h %[Thumb::URI] %[Thumb::MTime]' "$cached")"
-    [ "$format $size" = "PNG 128x106" ] || fail "tumbler's thumbnail of $(basename "$file") is $format $size"
+    # The picture pixador-convert makes, pixel for pixel (tumbler keeps its size:
+    # 128x106, or 128x96 of SCREEN 2, 3 and 4).
+    "$root/usr/bin/pixador-convert" -q -y -s 128 "$file" -o "$WORK/expected-thumbnail.png" || fail "pixador-convert -s 128"
+    wanted=$(identify -format '%wx%h' "$WORK/expected-thumbnail.png")
+    [ "$format $size" = "PNG $wanted" ] && [[ $wanted == 128x* ]] ||
+        fail "tumbler's thumbnail of $(basename "$file") is $format $size, not $wanted"
     [ "$thumb_uri" = "$uri" ] || fail "the thumbnail of $(basename "$file") names $thumb_uri"
     [ "${thumb_mtime%%.*}" = "$(stat -c %Y "$file")" ] || fail "the thumbnail of $(basename "$file") has the time $thumb_mtime"
-    # The picture pixador-convert makes, pixel for pixel (tumbler keeps its size).
-    "$root/usr/bin/pixador-convert" -q -f -y -s 128 "$file" -o "$WORK/expected-thumbnail.png" || fail "pixador-convert -s 128"
     difference=$(compare -metric AE "$cached" "$WORK/expected-thumbnail.png" null: 2>&1)
     [ "$difference" = 0 ] || fail "tumbler's thumbnail of $(basename "$file") differs in $difference pixels"
+done
+for file in "$WORK"/refused/*; do
+    cached="$WORK/cache/thumbnails/normal/$(printf '%s' "file://$file" | md5sum | cut -d' ' -f1).png"
+    [ ! -e "$cached" ] || fail "tumbler made a thumbnail of $(basename "$file"), which is no whole MSX screen"
 done
 
 # pixador FILE: the picture, exactly as pixador-convert writes it.

@@ -14,6 +14,8 @@
 #include "jobs/engine.h"
 #include "tests/support/bsave.h"
 #include "tests/support/classic_bitmap.h"
+#include "tests/support/graph_saurus.h"
+#include "tests/support/noise.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel_faults.h"
 
@@ -24,13 +26,14 @@ using Bytes = std::vector<unsigned char>;
 // A file that is not there; a length from -7 to -1 is a file shorter than its header.
 constexpr long kNone = -1000;
 
-// Every report of a whole run: 0 after each chunk read, then the emission's.
-std::vector<int> Reports(int chunks, JobKind kind) {
+// Every report of a whole run: 0 after each chunk read, then the emission's, one
+// after each of the picture's `lines`.
+std::vector<int> Reports(int chunks, JobKind kind, int lines = 212) {
     std::vector<int> reports(static_cast<size_t>(chunks), 0);
     reports.insert(reports.end(), {3, 5});
     if (kind == JOB_VIEW) reports.push_back(10);
     int percent = 10;
-    for (int line = 211; line >= 0; --line) {
+    for (int line = lines - 1; line >= 0; --line) {
         if (line % 5 == 0) percent += 2;
         reports.push_back(percent);
     }
@@ -79,6 +82,7 @@ const char* FailureName(JobFailure failure) {
         case FAILED_TO_READ: return "cannot read";
         case FAILED_TO_CREATE: return "cannot create";
         case FAILED_TO_WRITE: return "cannot write";
+        case FAILED_NOT_SCREEN: return "not a screen";
     }
     return "?";
 }
@@ -129,6 +133,20 @@ struct RecordingHost {
     }
 };
 
+// The .BMP file the writers make of the screens on their own, written through
+// `scratch` (removed again).
+Bytes ClassicFile(ScreenMode mode, const ScreenData& first, const ScreenData* second, const PaletteData* palette,
+                  const std::string& scratch) {
+    ProgressSink quiet{nullptr, [](void*, int) {}, [](void*) -> BOOL { return FALSE; }};
+    OFSTRUCT info;
+    HFILE file = OpenFile(scratch.c_str(), &info, OF_CREATE);
+    EXPECT_EQ(EmitClassicFile(file, mode, first, second, palette, &quiet), EMIT_COMPLETED);
+    _lclose(file);
+    Bytes bytes = ReadWholeFile(scratch);
+    std::remove(scratch.c_str());
+    return bytes;
+}
+
 class Engine : public ::testing::TestWithParam<EngineCase> {
 protected:
     void TearDown() override {
@@ -160,15 +178,8 @@ protected:
                       EMIT_COMPLETED);
             return image;
         }
-        OFSTRUCT info;
-        HFILE file = OpenFile(scratch.c_str(), &info, OF_CREATE);
         bool pair = ModeRow(c.mode).fields == 2;
-        EXPECT_EQ(EmitClassicFile(file, c.mode, a, pair ? &b : nullptr, palette != nullptr ? &p : nullptr, &quiet),
-                  EMIT_COMPLETED);
-        _lclose(file);
-        Bytes bytes = ReadWholeFile(scratch);
-        std::remove(scratch.c_str());
-        return bytes;
+        return ClassicFile(c.mode, a, pair ? &b : nullptr, palette != nullptr ? &p : nullptr, scratch);
     }
 
     TempDir dir;
@@ -214,7 +225,7 @@ TEST_P(Engine, AsksTellsReportsAndLeaves) {
     win16::SetWriteFailure({});
     EXPECT_EQ(recording.told, c.told);
 
-    std::vector<int> whole = Reports(c.chunks, c.kind);
+    std::vector<int> whole = Reports(c.chunks, c.kind, ModeRow(c.mode).lines);
     if (c.result == JOB_DONE) {
         EXPECT_EQ(recording.reports, whole);
     } else if (c.cancelAt != 0) {
@@ -253,6 +264,8 @@ TEST_P(Engine, AsksTellsReportsAndLeaves) {
 // palette table to 64,160; SCREEN 5's and 6's picture of 27,136 bytes and their
 // palette table to 0x76A0.
 constexpr long kPicture = 54272, kWhole7 = 64160, kHalf = 27136, kWhole5 = 0x76A0;
+// SCREEN 2 and 4: the patterns, names and colours to 0x37FF; SCREEN 3: its patterns.
+constexpr long kPatterns = 0x3800, kMulticolour = 0x0600;
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Engine,
@@ -298,6 +311,16 @@ INSTANTIATE_TEST_SUITE_P(
                    false, false, -1, false, 0, {"power-on colours for A.SC7 (no A.PLA)"}, JOB_DONE, 2},
         EngineCase{"View of SC6 with its palette file", SC6, JOB_VIEW, kHalf, kNone, 32, nullptr, false, false, false,
                    -1, false, 0, {}, JOB_DONE, 1 + 1},
+        EngineCase{"SC2 with its palette file", SC2, JOB_CONVERT, kPatterns, kNone, 32, nullptr, false, false, false, -1,
+                   false, 0, {}, JOB_DONE, 1 + 1},
+        EngineCase{"SC2 saved on an MSX1, its table no palette", SC2, JOB_CONVERT, kPatterns, kNone, kNone, nullptr,
+                   false, false, false, -1, false, 0, {"power-on colours for A.SC7 (no A.PL2)"}, JOB_DONE, 1},
+        EngineCase{"SC3 saved as its patterns alone", SC3, JOB_CONVERT, kMulticolour, kNone, kNone, nullptr, false,
+                   false, false, -1, false, 0, {"power-on colours for A.SC7 (no A.PL3)"}, JOB_DONE, 1},
+        EngineCase{"View of SC4 with its palette file", SC4, JOB_VIEW, kPatterns, kNone, 32, nullptr, false, false,
+                   false, -1, false, 0, {}, JOB_DONE, 1 + 1},
+        EngineCase{"View of SC3 with its palette file", SC3, JOB_VIEW, kMulticolour, kNone, 32, nullptr, false, false,
+                   false, -1, false, 0, {}, JOB_DONE, 1 + 1},
         // Each short-data condition, No and Yes
         EngineCase{"SC5 picture short: every byte counts", SC5, JOB_CONVERT, kHalf - 1, kNone, 32, nullptr, false,
                    false, false, -1, false, 0, {"short image1 (palette A.PL5)"}, JOB_ENDED, 0},
@@ -306,6 +329,14 @@ INSTANTIATE_TEST_SUITE_P(
                    JOB_DONE, 2 + 2},
         EngineCase{"SC6 palette file short, No", SC6, JOB_CONVERT, kHalf, kNone, 31, nullptr, false, false, false, -1,
                    false, 0, {"short palette (palette A.PL6)"}, JOB_ENDED, 0},
+        EngineCase{"SC2 without the end of its colour table, No", SC2, JOB_CONVERT, kPatterns - 1, kNone, 32, nullptr,
+                   false, false, false, -1, false, 0, {"short image1 (palette A.PL2)"}, JOB_ENDED, 0},
+        EngineCase{"SC4 patterns alone, Yes", SC4, JOB_CONVERT, 0x1800, kNone, 32, nullptr, false, true, false, -1,
+                   false, 0, {"short image1 (palette A.PL4)"}, JOB_DONE, 1 + 1},
+        EngineCase{"SC3 short, Yes", SC3, JOB_VIEW, kMulticolour - 1, kNone, kNone, nullptr, false, true, false, -1,
+                   false, 0, {"short image1 (palette A.PL3)", "power-on colours for A.SC7 (no A.PL3)"}, JOB_DONE, 1},
+        EngineCase{"SC3 palette file short, No", SC3, JOB_CONVERT, kMulticolour, kNone, 31, nullptr, false, false,
+                   false, -1, false, 0, {"short palette (palette A.PL3)"}, JOB_ENDED, 0},
         EngineCase{"picture short, No", SC8, JOB_CONVERT, 54270, kNone, kNone, nullptr, false, false, false, -1, false,
                    0, {"short image1 (palette )"}, JOB_ENDED, 0},
         EngineCase{"picture short, Yes", SC12, JOB_CONVERT, 50000, kNone, kNone, nullptr, false, true, false, -1, false,
@@ -394,8 +425,9 @@ protected:
 TEST_F(EngineFiles, AScreenThatShrinksWhileItIsReadIsToldAndNothingIsWritten) {
     dir.Write("A.SC7", BsaveDump(Bytes(kPicture, 0x5A)));
     // The second chunk gives 1,000 bytes of its 21,505: the file was cut meanwhile.
+    // (The first read is the header's first byte, which tells the file's kind.)
     int reads = 0;
-    win16::SetReadLimit([&](UINT count) { return ++reads == 2 ? 1000L : static_cast<long>(count); });
+    win16::SetReadLimit([&](UINT count) { return ++reads == 3 ? 1000L : static_cast<long>(count); });
     EXPECT_EQ(Convert(SC8), std::vector<std::string>{"cannot read A.SC7"});
     EXPECT_EQ(result, JOB_ENDED);
     EXPECT_EQ(reports, std::vector<int>{0}) << "the first chunk came, then the job ended";
@@ -424,6 +456,181 @@ TEST_F(EngineFiles, APaletteFileBesideThatCannotBeOpenedFailsOnlyWhenAsked) {
     // The window takes it as no palette file: the dump's own table.
     EXPECT_EQ(Convert(SC7, FALSE), std::vector<std::string>{});
     EXPECT_EQ(result, JOB_DONE);
+}
+
+// ---- Files told by their content ------------------------------------------------------
+
+// A Convert of `screen` into OUT.BMP (or a View), its content taken by `content`, with
+// every answer Yes; what was told, the reports and the result.
+struct ContentRun {
+    std::vector<std::string> told;
+    std::vector<int> reports;
+    JobResult result;
+    Bytes bitmap;  // OUT.BMP, or the view image
+    LONG shortLength = -1;  // what the short-data question was told of the screen
+    ScreenFileKind shortKind = SCREEN_FILE_OTHER;
+};
+
+class EngineContent : public ::testing::Test {
+protected:
+    void TearDown() override {
+        win16::SetReadLimit({});
+        EXPECT_EQ(win16::OpenFileCount(), 0) << "every file is closed";
+        EXPECT_EQ(win16::LiveGlobalBlockCount(), 0) << "every block is released";
+    }
+
+    ContentRun Run(ScreenMode mode, const std::string& screen, ScreenContent content, JobKind kind = JOB_CONVERT,
+                   size_t cancelAt = 0) {
+        std::filesystem::remove(dir.File("OUT.BMP"));
+        std::string name = dir.File(screen), bitmap = dir.File("OUT.BMP");
+        HGLOBAL image = kind == JOB_VIEW ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, VIEW_IMAGE_BYTES) : 0;
+        BOOL ready = FALSE;
+        JobRequest request{.mode = mode,
+                           .kind = kind,
+                           .screen1 = name.c_str(),
+                           .bitmap = bitmap.c_str(),
+                           .viewImage = image,
+                           .imageReady = &ready};
+        request.content[0] = content;
+        EngineCase answers{};
+        answers.goOn = true;
+        answers.replace = true;
+        answers.cancelAt = cancelAt;
+        struct Recording : RecordingHost {
+            ContentRun* run;
+        } recording{{&answers, {}, {}}, nullptr};
+        ContentRun run{};
+        recording.run = &run;
+        JobHost host = recording.Host();
+        // The short-data question also notes what it was told of the screen.
+        host.context = &recording;
+        host.GoOnWithShortData = [](void* c, const ShortDataFound* found) -> BOOL {
+            auto* r = static_cast<Recording*>(c);
+            r->told.push_back("short " + Conditions(found->conditions));
+            r->run->shortLength = found->length1;
+            r->run->shortKind = found->kind1;
+            return TRUE;
+        };
+        run.result = RunJob(&request, &host);
+        run.told = recording.told;
+        run.reports = recording.reports;
+        if (kind == JOB_VIEW) {
+            const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(image));
+            if (ready) run.bitmap.assign(bytes, bytes + VIEW_IMAGE_BYTES);
+            GlobalUnlock(image);
+            GlobalFree(image);
+        } else {
+            run.bitmap = ReadWholeFile(bitmap);
+        }
+        return run;
+    }
+
+    // The .BMP the writers make of `data` in `mode` on their own.
+    Bytes Expected(ScreenMode mode, const Bytes& data) {
+        ScreenData first{data.data(), static_cast<DWORD>(data.size())};
+        return ClassicFile(mode, first, nullptr, nullptr, dir.File("expected"));
+    }
+
+    TempDir dir;
+};
+
+// A PNG, a program or text under a screen's name: refused before anything is read,
+// unless the request takes any content (read as a dump, its first 7 bytes skipped)
+// or every file as raw video memory from byte 0.
+TEST_F(EngineContent, AFileThatIsNoMsxScreenIsRefusedUnlessAsked) {
+    Bytes png = NoiseBytes(kPicture + 7, 61);
+    const BYTE signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(signature, signature + 8, png.begin());
+    for (const Bytes& other : {png, Bytes{'t', 'e', 'x', 't', '\n', 'm', 'o', 'r', 'e'}, Bytes(kPicture + 7, 0x00)}) {
+        dir.Write("A.SC8", other);
+        ContentRun refused = Run(SC8, "A.SC8", CONTENT_MSX_SCREEN);
+        EXPECT_EQ(refused.told, std::vector<std::string>{"not a screen A.SC8"});
+        EXPECT_EQ(refused.result, JOB_ENDED);
+        EXPECT_TRUE(refused.reports.empty()) << "nothing is read";
+        EXPECT_TRUE(refused.bitmap.empty());
+    }
+    dir.Write("A.SC8", png);
+    ContentRun forced = Run(SC8, "A.SC8", CONTENT_ANY);
+    EXPECT_EQ(forced.result, JOB_DONE);
+    EXPECT_EQ(forced.bitmap, Expected(SC8, Bytes(png.begin() + 7, png.end())));
+    ContentRun raw = Run(SC8, "A.SC8", CONTENT_HEADERLESS);
+    EXPECT_EQ(raw.result, JOB_DONE);
+    EXPECT_EQ(raw.bitmap, Expected(SC8, Bytes(png.begin(), png.end() - 7)));
+    // Raw video memory is read from byte 0 even when that byte is a header's.
+    Bytes dump = BsaveDump(NoiseBytes(kPicture, 62));
+    dir.Write("B.SC8", dump);
+    EXPECT_EQ(Run(SC8, "B.SC8", CONTENT_HEADERLESS).bitmap, Expected(SC8, Bytes(dump.begin(), dump.end() - 7)));
+    EXPECT_EQ(Run(SC8, "B.SC8", CONTENT_MSX_SCREEN).bitmap, Expected(SC8, Bytes(dump.begin() + 7, dump.end())));
+    // A file shorter than a header is told as it always was, whatever it holds.
+    dir.Write("C.SC8", Bytes{'a', 'b'});
+    EXPECT_EQ(Run(SC8, "C.SC8", CONTENT_MSX_SCREEN).told, std::vector<std::string>{"no size C.SC8"});
+}
+
+// A compressed Graph Saurus file (0xFD) is its unpacked video memory: the same
+// bitmap as the raw file it was packed from, converted and viewed, its chunks read
+// and reported before anything is asked.
+TEST_F(EngineContent, APackedFileIsTheBitmapOfItsRawFile) {
+    struct Case {
+        ScreenMode mode;
+        long length;
+    } cases[] = {{SC5, kWhole5}, {SC7, kWhole7}, {SC8, kPicture}, {SC12, kPicture}, {SC2, kPatterns}, {SC3, kMulticolour}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ModeRow(c.mode).optionName);
+        Bytes data = NoiseBytes(static_cast<size_t>(c.length), 63);
+        for (size_t i = 0; i < data.size(); i += 700) std::fill(data.begin() + static_cast<long>(i),
+                                                                 data.begin() + static_cast<long>(std::min(data.size(), i + i % 40)), data[i]);
+        Bytes packed = graph_saurus::PackedFile(data);
+        // One name in two folders, so that the messages name the same file.
+        std::filesystem::create_directories(dir.File("raw"));
+        std::filesystem::create_directories(dir.File("packed"));
+        dir.Write("raw/PIC.SR5", BsaveDump(data));
+        dir.Write("packed/PIC.SR5", packed);
+        ContentRun raw = Run(c.mode, "raw/PIC.SR5", CONTENT_MSX_SCREEN);
+        ContentRun unpacked = Run(c.mode, "packed/PIC.SR5", CONTENT_MSX_SCREEN);
+        EXPECT_EQ(unpacked.result, JOB_DONE);
+        EXPECT_EQ(unpacked.told, raw.told);
+        ASSERT_FALSE(raw.bitmap.empty());
+        EXPECT_EQ(unpacked.bitmap, raw.bitmap);
+        int chunks = static_cast<int>((packed.size() - 7 + READ_CHUNK_BYTES - 1) / READ_CHUNK_BYTES);
+        EXPECT_EQ(unpacked.reports, Reports(chunks, JOB_CONVERT, ModeRow(c.mode).lines));
+        EXPECT_EQ(Run(c.mode, "packed/PIC.SR5", CONTENT_ANY).bitmap, raw.bitmap) << "packed whatever the rule";
+        EXPECT_EQ(Run(c.mode, "packed/PIC.SR5", CONTENT_MSX_SCREEN, JOB_VIEW).bitmap,
+                  Run(c.mode, "raw/PIC.SR5", CONTENT_MSX_SCREEN, JOB_VIEW).bitmap);
+    }
+}
+
+// A packed file that unpacks to less than the picture (its last code cut short, or
+// its data ending early) is a short save of that length.
+TEST_F(EngineContent, APackedFileThatUnpacksShortIsAShortSave) {
+    Bytes data = NoiseBytes(0x3000, 64);
+    Bytes codes = graph_saurus::PackCodes(data);
+    codes.insert(codes.end(), {0x00, 0x40});  // a long run without its byte
+    dir.Write("CUT.SC2", graph_saurus::File(codes));
+    ContentRun run = Run(SC2, "CUT.SC2", CONTENT_MSX_SCREEN);
+    EXPECT_EQ(run.told, (std::vector<std::string>{"short image1", "power-on colours for CUT.SC2 (no CUT.PL2)"}));
+    EXPECT_EQ(run.shortLength, 0x3000);
+    EXPECT_EQ(run.shortKind, SCREEN_FILE_PACKED);
+    EXPECT_EQ(run.bitmap, Expected(SC2, data));
+    // Only a header: no video memory at all.
+    dir.Write("EMPTY.SC2", graph_saurus::File({}));
+    EXPECT_EQ(Run(SC2, "EMPTY.SC2", CONTENT_MSX_SCREEN).shortLength, 0);
+}
+
+TEST_F(EngineContent, UnpackingIsCancelledAndItsReadsFail) {
+    Bytes data = NoiseBytes(kWhole7, 65);
+    dir.Write("BIG.SR7", graph_saurus::PackedFile(data));
+    ContentRun cancelled = Run(SC7, "BIG.SR7", CONTENT_MSX_SCREEN, JOB_CONVERT, 1);
+    EXPECT_EQ(cancelled.result, JOB_CANCELLED);
+    EXPECT_EQ(cancelled.reports, std::vector<int>{0}) << "stopped after the first chunk";
+    EXPECT_TRUE(cancelled.told.empty());
+    EXPECT_TRUE(cancelled.bitmap.empty());
+    // The second read (the first chunk of packed data) gives less than asked.
+    int reads = 0;
+    win16::SetReadLimit([&](UINT count) { return ++reads == 2 ? 100L : static_cast<long>(count); });
+    ContentRun failed = Run(SC7, "BIG.SR7", CONTENT_MSX_SCREEN);
+    EXPECT_EQ(failed.told, std::vector<std::string>{"cannot read BIG.SR7"});
+    EXPECT_EQ(failed.result, JOB_ENDED);
+    EXPECT_TRUE(failed.bitmap.empty());
 }
 
 }  // namespace

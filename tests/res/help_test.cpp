@@ -58,8 +58,12 @@ std::vector<std::string> ModeFacts() {
         if (row.fields != 1) continue;
         facts.push_back(std::string("SCREEN ") + row.screenNumber);
         char range[64];
-        std::snprintf(range, sizeof range, "0x0000–0x%04X", static_cast<unsigned>(row.lines * row.bytesPerLine - 1));
+        std::snprintf(range, sizeof range, "0x0000–0x%04X", static_cast<unsigned>(row.pictureBytes - 1));
         facts.push_back(range);
+        // Every name the mode is read from: its extensions, SCREEN 2's and Graph Saurus's.
+        for (const char* extension : row.commandLineNames.extensions) {
+            if (extension != nullptr) facts.push_back(extension);
+        }
         if (row.paletteExtension != nullptr) {
             facts.push_back(row.paletteExtension);
             std::snprintf(range, sizeof range, "0x0000–0x%04X", static_cast<unsigned>(row.paletteOffset + 31));

@@ -13,8 +13,10 @@ struct StringCase {
 
 constexpr StringCase kStrings[] = {
     {IDS_FILTER,
-     "Screen 7 file(*.S?7)|*.S?7|Screen 8 file(*.S?8)|*.S?8|Screen 12 file(*.S?C)|*.S?C|"
-     "Bitmapﾌｧｲﾙ(*.BMP)|*.BMP|MSX Screen File|*.S??|すべてのﾌｧｲﾙ (*.*)|*.*|"},
+     "Screen 7 file(*.S?7;*.GE7)|*.S?7;*.GE7|Screen 8 file(*.S?8)|*.S?8|"
+     "Screen 12 file(*.S?C;*.S12;*.SRS)|*.S?C;*.S12;*.SRS|Bitmapﾌｧｲﾙ(*.BMP)|*.BMP|"
+     "MSX Screen File|*.S??;*.GRP;*.GE?|Screen 2 file(*.SC2;*.GRP)|*.SC2;*.GRP|Screen 3 file(*.SC3)|*.SC3|"
+     "Screen 4 file(*.SC4)|*.SC4|すべてのﾌｧｲﾙ (*.*)|*.*|"},
     {IDS_NOFILE, "ファイルが存在しません。"},
     {IDS_SHORTDATA,
      "MSXのｽｸﾘｰﾝﾌｧｲﾙのｾｰﾌﾞ領域が足りません。変換を強行しますか？\n"
@@ -38,8 +40,10 @@ constexpr StringCase kStrings[] = {
 // Japanese one (these tests run under an American one).
 constexpr StringCase kEnglishStrings[] = {
     {IDS_FILTER,
-     "Screen 7 file(*.S?7)|*.S?7|Screen 8 file(*.S?8)|*.S?8|Screen 12 file(*.S?C)|*.S?C|"
-     "Bitmap file(*.BMP)|*.BMP|MSX Screen File|*.S??|All files (*.*)|*.*|"},
+     "Screen 7 file(*.S?7;*.GE7)|*.S?7;*.GE7|Screen 8 file(*.S?8)|*.S?8|"
+     "Screen 12 file(*.S?C;*.S12;*.SRS)|*.S?C;*.S12;*.SRS|Bitmap file(*.BMP)|*.BMP|"
+     "MSX Screen File|*.S??;*.GRP;*.GE?|Screen 2 file(*.SC2;*.GRP)|*.SC2;*.GRP|Screen 3 file(*.SC3)|*.SC3|"
+     "Screen 4 file(*.SC4)|*.SC4|All files (*.*)|*.*|"},
     {IDS_NOFILE, "The file does not exist."},
     {IDS_SHORTDATA,
      "The save area of the MSX screen file is too small. Convert it anyway?\n"
@@ -93,7 +97,7 @@ TEST_F(EnglishStringTable, FilterHoldsTheSamePatternsAsTheJapanese) {
     const std::string* english = win16::FindString(IDS_FILTER);
     ASSERT_NE(english, nullptr);
     EXPECT_EQ(patterns(*english), patterns(kStrings[0].expected));
-    EXPECT_EQ(patterns(*english).size(), 6u);
+    EXPECT_EQ(patterns(*english).size(), 9u);
 }
 
 TEST_F(StringTable, HoldsEveryTextByteExact) {
@@ -123,8 +127,8 @@ TEST_F(StringTable, KeepsHalfWidthKatakana) {
 }
 
 // The Open dialog splits the filter on its last character; the split must give
-// six description/pattern pairs.
-TEST_F(StringTable, FilterEndsWithItsSeparatorAndHoldsSixPairs) {
+// nine description/pattern pairs (FILTER_* of res/resource.h, then all files).
+TEST_F(StringTable, FilterEndsWithItsSeparatorAndHoldsNinePairs) {
     const std::string* filter = win16::FindString(IDS_FILTER);
     ASSERT_NE(filter, nullptr);
     ASSERT_FALSE(filter->empty());
@@ -132,7 +136,7 @@ TEST_F(StringTable, FilterEndsWithItsSeparatorAndHoldsSixPairs) {
     EXPECT_EQ(separator, '|');
     size_t parts = 0;
     for (char c : *filter) parts += c == separator;
-    EXPECT_EQ(parts, 12u);
+    EXPECT_EQ(parts, 18u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/support/screen2_reference.h"
+
 namespace reference {
 
 using Bytes = std::vector<uint8_t>;
@@ -21,7 +23,11 @@ inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(r" << c.red << " g" << c.green << " b" << c.blue << ")";
 }
 
-enum class Screen { S5, S6, S7, S8, S10, S11, S12 };
+enum class Screen { S5, S6, S7, S8, S10, S11, S12, S2, S3, S4 };
+
+// SCREEN 2, 3 and 4: 256 × 192 from patterns and a name table (video memory as BASIC
+// lays it out), never interlaced.
+inline bool IsPatternScreen(Screen s) { return s == Screen::S2 || s == Screen::S3 || s == Screen::S4; }
 
 // The screen of MSX-BASIC's SCREEN `number`; false when these rules know none.
 inline bool ScreenOfNumber(int number, Screen* screen) {
@@ -33,6 +39,9 @@ inline bool ScreenOfNumber(int number, Screen* screen) {
         case 10: *screen = Screen::S10; return true;
         case 11: *screen = Screen::S11; return true;
         case 12: *screen = Screen::S12; return true;
+        case 2: *screen = Screen::S2; return true;
+        case 3: *screen = Screen::S3; return true;
+        case 4: *screen = Screen::S4; return true;
     }
     return false;
 }
@@ -86,14 +95,27 @@ inline Rgb Yjk(int y, int j, int k, bool full) {
 inline int SignedSix(int v) { return v >= 32 ? v - 64 : v; }
 
 inline int Width(Screen s) { return s == Screen::S6 || s == Screen::S7 ? 512 : 256; }
-inline int Height(const Dump& d) { return d.pair || Width(d.screen) == 512 ? 424 : 212; }
+inline int Height(const Dump& d) {
+    if (IsPatternScreen(d.screen)) return 192;
+    return d.pair || Width(d.screen) == 512 ? 424 : 212;
+}
 inline int LineBytes(Screen s) { return s == Screen::S5 || s == Screen::S6 ? 128 : 256; }
 
 // The 16 colours: SCREEN 7 takes the palette file, else the first dump's table at
 // 0xFA80 as far as it goes; the others the palette file (after a BSAVE header when
 // it has one), else a whole table of the first dump, else of the second field,
 // else the MSX2's power-on colours.
+// SCREEN 2, 3 and 4 take the palette file, else the dump's table (0x1B80; SCREEN 3
+// 0x2020) when it was saved whole, well formed and not all 0, else the power-on
+// colours (tests/support/screen2_reference.h).
 inline std::vector<Rgb> Palette(const Dump& d) {
+    if (IsPatternScreen(d.screen)) {
+        std::vector<screen2_reference::Rgb> colours =
+            screen2_reference::Palette(d.first, d.palette, d.full, d.screen == Screen::S3 ? 0x2020 : 0x1B80);
+        std::vector<Rgb> converted;
+        for (const auto& c : colours) converted.push_back({c.red, c.green, c.blue});
+        return converted;
+    }
     static const int kPowerOn[16][3] = {{0, 0, 0}, {0, 0, 0}, {1, 6, 1}, {3, 7, 3}, {1, 1, 7}, {2, 3, 7},
                                         {5, 1, 1}, {2, 6, 7}, {7, 1, 1}, {7, 3, 3}, {6, 6, 1}, {6, 6, 4},
                                         {1, 4, 1}, {6, 2, 5}, {5, 5, 5}, {7, 7, 7}};
@@ -128,6 +150,20 @@ inline Rgb Pixel(const Dump& d, const std::vector<Rgb>& palette, int x, int y) {
     int line = Height(d) == 424 ? y / 2 : y;
     long start = static_cast<long>(line) * LineBytes(d.screen);
     switch (d.screen) {
+        case Screen::S2:
+        case Screen::S4: return palette[screen2_reference::ColourCode(d.first, x, y)];
+        case Screen::S3: {
+            // Multicolour: tile (c, r) has name n (past the saved bytes, entry k of
+            // the names is 32 ((k >> 5) >> 2) + (k & 31), as BASIC fills them), and
+            // pixel row y of it the pattern byte at 8 n + 2 (r & 3) + ((y >> 2) & 1):
+            // its high nibble colours the left block of 4 pixels, the low the right.
+            int r = y >> 3, c = x >> 3, k = 32 * r + c;
+            long nameAt = 0x0800 + k;
+            int name = nameAt < static_cast<long>(d.first.size()) ? d.first[static_cast<size_t>(nameAt)]
+                                                                  : 32 * ((k >> 5) >> 2) + (k & 31);
+            int byte = Byte(d.first, 8L * name + 2 * (r & 3) + ((y >> 2) & 1));
+            return palette[(x & 4) == 0 ? byte >> 4 : byte & 15];
+        }
         case Screen::S5:
         case Screen::S7: {
             int byte = Byte(data, start + x / 2);

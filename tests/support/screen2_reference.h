@@ -1,7 +1,6 @@
 // The colour of every pixel of a SCREEN 2 or SCREEN 4 dump (GRAPHIC 2 / GRAPHIC 3),
 // worked out here from the rules of the mode on their own (no code of the program),
-// for the tests to compare written screens with until PIXADOR's own decoder reads
-// the mode; then the same tests compare with the decoder.
+// for the tests to compare PIXADOR's decoder and the encoder's written screens with.
 //
 // Video memory as BASIC lays it out: patterns 0x0000-0x17FF (three thirds of 2 KiB),
 // names 0x1800-0x1AFF, colours 0x2000-0x37FF, palette table 0x1B80-0x1B9F (16 entries
@@ -37,7 +36,9 @@ inline int Level(int c, bool full) {
 
 inline int Byte(const Bytes& data, long at) { return at >= 0 && at < static_cast<long>(data.size()) ? data[at] : 0; }
 
-inline std::vector<Rgb> Palette(const Bytes& data, const Bytes* paletteFile, bool full) {
+// `tableAt`: where the dump keeps its palette table (0x1B80 in SCREEN 2 and 4; SCREEN
+// 3, whose pixels follow rules of their own, keeps it at 0x2020 by the same rule).
+inline std::vector<Rgb> Palette(const Bytes& data, const Bytes* paletteFile, bool full, long tableAt = 0x1B80) {
     static const int kPowerOn[16][3] = {{0, 0, 0}, {0, 0, 0}, {1, 6, 1}, {3, 7, 3}, {1, 1, 7}, {2, 3, 7},
                                         {5, 1, 1}, {2, 6, 7}, {7, 1, 1}, {7, 3, 3}, {6, 6, 1}, {6, 6, 4},
                                         {1, 4, 1}, {6, 2, 5}, {5, 5, 5}, {7, 7, 7}};
@@ -46,14 +47,14 @@ inline std::vector<Rgb> Palette(const Bytes& data, const Bytes* paletteFile, boo
     if (paletteFile != nullptr) {
         source = paletteFile;
         at = paletteFile->size() >= 39 && (*paletteFile)[0] == 0xFE ? 7 : 0;
-    } else if (data.size() >= 0x1BA0) {
+    } else if (static_cast<long>(data.size()) >= tableAt + 32) {
         bool wellFormed = true, allZero = true;
         for (int i = 0; i < 16; ++i) {
-            int b0 = data[0x1B80 + 2 * i], b1 = data[0x1B80 + 2 * i + 1];
+            int b0 = data[tableAt + 2 * i], b1 = data[tableAt + 2 * i + 1];
             wellFormed &= (b0 & 0x88) == 0 && (b1 & 0xF8) == 0;
             allZero &= b0 == 0 && b1 == 0;
         }
-        if (wellFormed && !allZero) source = &data, at = 0x1B80;
+        if (wellFormed && !allZero) source = &data, at = tableAt;
     }
     std::vector<Rgb> colours(16);
     for (int i = 0; i < 16; ++i) {
@@ -67,19 +68,22 @@ inline std::vector<Rgb> Palette(const Bytes& data, const Bytes* paletteFile, boo
     return colours;
 }
 
+// The colour code (0-15) of pixel (x, y).
+inline int ColourCode(const Bytes& data, int x, int y) {
+    long nameAt = 0x1800 + 32 * (y >> 3) + (x >> 3);
+    int name = nameAt < static_cast<long>(data.size()) ? data[nameAt] : (nameAt - 0x1800) & 255;
+    long a = 8L * (256 * (y >> 6) + name) + (y & 7);
+    int bit = (Byte(data, a) >> (7 - (x & 7))) & 1;
+    int colour = Byte(data, 0x2000 + a);
+    return bit ? colour >> 4 : colour & 15;
+}
+
 // All 256 × 192 pixels, row by row.
 inline std::vector<Rgb> Decode(const Bytes& data, const Bytes* paletteFile, bool full) {
     std::vector<Rgb> palette = Palette(data, paletteFile, full);
     std::vector<Rgb> pixels;
     for (int y = 0; y < 192; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            long nameAt = 0x1800 + 32 * (y >> 3) + (x >> 3);
-            int name = nameAt < static_cast<long>(data.size()) ? data[nameAt] : (nameAt - 0x1800) & 255;
-            long a = 8L * (256 * (y >> 6) + name) + (y & 7);
-            int bit = (Byte(data, a) >> (7 - (x & 7))) & 1;
-            int colour = Byte(data, 0x2000 + a);
-            pixels.push_back(palette[bit ? colour >> 4 : colour & 15]);
-        }
+        for (int x = 0; x < 256; ++x) pixels.push_back(palette[ColourCode(data, x, y)]);
     }
     return pixels;
 }

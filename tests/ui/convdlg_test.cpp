@@ -1,12 +1,33 @@
 // The Convert dialog: its checks and focus, the mode buttons, and Browse.
+#include <fnmatch.h>
+
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "core/bitmap.h"
+#include "core/modes.h"
 #include "tests/support/classic_bitmap.h"
 #include "tests/ui/program_fixture.h"
 
 namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Whether one of a filter's patterns ("*.S?7;*.GE7") matches `name`, in any case.
+bool MatchesFilter(const std::string& patterns, const std::string& name) {
+    size_t from = 0;
+    while (from <= patterns.size()) {
+        size_t to = patterns.find(';', from);
+        if (to == std::string::npos) to = patterns.size();
+        if (fnmatch(patterns.substr(from, to - from).c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+        from = to + 1;
+    }
+    return false;
+}
 
 class ConvertDialog : public ProgramTest {
 protected:
@@ -147,15 +168,21 @@ TEST_F(ConvertDialog, BrowseFillsTheScreenAndNamesTheBitmapAfterIt) {
     }
 }
 
-TEST_F(ConvertDialog, OpenDialogHasTheSixFilters) {
+TEST_F(ConvertDialog, OpenDialogHasTheNineFilters) {
     desktop.ChooseMenu(IDM_CONVERT).Click(IDC_BROWSE3).CancelOpenDialog().Click(IDCANCEL).ChooseMenu(IDM_EXIT);
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(desktop.OpenDialogs().size(), 1u);
     const auto& request = desktop.OpenDialogs()[0].request;
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Screen 7 file(*.S?7)", "*.S?7"}, {"Screen 8 file(*.S?8)", "*.S?8"},
-        {"Screen 12 file(*.S?C)", "*.S?C"}, {"Bitmapﾌｧｲﾙ(*.BMP)", "*.BMP"},
-        {"MSX Screen File", "*.S??"},      {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
+        {"Screen 7 file(*.S?7;*.GE7)", "*.S?7;*.GE7"},
+        {"Screen 8 file(*.S?8)", "*.S?8"},
+        {"Screen 12 file(*.S?C;*.S12;*.SRS)", "*.S?C;*.S12;*.SRS"},
+        {"Bitmapﾌｧｲﾙ(*.BMP)", "*.BMP"},
+        {"MSX Screen File", "*.S??;*.GRP;*.GE?"},
+        {"Screen 2 file(*.SC2;*.GRP)", "*.SC2;*.GRP"},
+        {"Screen 3 file(*.SC3)", "*.SC3"},
+        {"Screen 4 file(*.SC4)", "*.SC4"},
+        {"すべてのﾌｧｲﾙ (*.*)", "*.*"},
     };
     ASSERT_EQ(request.filters.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -164,6 +191,51 @@ TEST_F(ConvertDialog, OpenDialogHasTheSixFilters) {
     }
     EXPECT_EQ(request.filterIndex, 4);
     EXPECT_EQ(request.defaultExtension, "BMP");
+}
+
+// Browsing for a screen opens the Open dialog on a filter that takes every name the
+// mode is read from (the mode table's extensions and the .S?x of its characters),
+// in either case, as the file dialogs match them.
+TEST_F(ConvertDialog, BrowseOpensOnAFilterOfEveryNameOfTheMode) {
+    for (int value = 0; value < SCREEN_MODE_COUNT; ++value) {
+        desktop.Do("set the mode", [value] { appState.screenMode = static_cast<ScreenMode>(value); })
+            .ChooseMenu(IDM_CONVERT)
+            .Click(IDC_BROWSE1)
+            .CancelOpenDialog()
+            .Click(IDCANCEL);
+    }
+    desktop.ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(desktop.OpenDialogs().size(), static_cast<size_t>(SCREEN_MODE_COUNT));
+    for (int value = 0; value < SCREEN_MODE_COUNT; ++value) {
+        // A pair's fields are named as its single screens are.
+        const ScreenModeRow* row = &ModeRow(static_cast<ScreenMode>(value));
+        for (int single = 0; single < SCREEN_MODE_COUNT; ++single) {
+            if (ModeRow(static_cast<ScreenMode>(single)).pairMode == value) row = &ModeRow(static_cast<ScreenMode>(single));
+        }
+        const auto& request = desktop.OpenDialogs()[static_cast<size_t>(value)].request;
+        ASSERT_GE(request.filterIndex, 1);
+        ASSERT_LE(static_cast<size_t>(request.filterIndex), request.filters.size());
+        std::string patterns = request.filters[static_cast<size_t>(request.filterIndex) - 1].pattern;
+        std::vector<std::string> names;
+        for (const ModeNames* naming : {&row->viewNames, &row->commandLineNames}) {
+            for (const char* extension : naming->extensions) {
+                if (extension != nullptr) names.push_back(std::string("PIC") + extension);
+            }
+            for (const char* c = naming->characters; *c != '\0'; ++c) {
+                names.push_back(std::string("PIC.SC") + *c);
+                names.push_back(std::string("PIC.S1") + *c);
+            }
+        }
+        for (std::string name : names) {
+            for (char& c : name) {
+                if (c == '?') c = 'X';
+            }
+            for (const std::string& cased : {name, Lower(name)}) {
+                EXPECT_TRUE(MatchesFilter(patterns, cased)) << row->optionName << ": " << cased << " not in " << patterns;
+            }
+        }
+    }
 }
 
 TEST_F(ConvertDialog, BrowseBitmapAddsTheDefaultExtension) {

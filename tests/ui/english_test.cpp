@@ -155,11 +155,14 @@ TEST_F(EnglishWindow, TheOpenDialogHelpAndAboutSpeakEnglish) {
     std::vector<std::pair<std::string, std::string>> filters;
     for (const auto& filter : desktop.OpenDialogs()[0].request.filters) filters.emplace_back(filter.description, filter.pattern);
     EXPECT_EQ(filters, (std::vector<std::pair<std::string, std::string>>{
-                           {"Screen 7 file(*.S?7)", "*.S?7"},
+                           {"Screen 7 file(*.S?7;*.GE7)", "*.S?7;*.GE7"},
                            {"Screen 8 file(*.S?8)", "*.S?8"},
-                           {"Screen 12 file(*.S?C)", "*.S?C"},
+                           {"Screen 12 file(*.S?C;*.S12;*.SRS)", "*.S?C;*.S12;*.SRS"},
                            {"Bitmap file(*.BMP)", "*.BMP"},
-                           {"MSX Screen File", "*.S??"},
+                           {"MSX Screen File", "*.S??;*.GRP;*.GE?"},
+                           {"Screen 2 file(*.SC2;*.GRP)", "*.SC2;*.GRP"},
+                           {"Screen 3 file(*.SC3)", "*.SC3"},
+                           {"Screen 4 file(*.SC4)", "*.SC4"},
                            {"All files (*.*)", "*.*"},
                        }));
     ASSERT_EQ(desktop.HelpRequests().size(), 1u);

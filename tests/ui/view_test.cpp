@@ -10,6 +10,7 @@
 
 #include "core/bitmap.h"
 #include "core/screen.h"
+#include "tests/support/graph_saurus.h"
 #include "tests/support/noise.h"
 #include "tests/support/msx_reference.h"
 #include "tests/ui/program_fixture.h"
@@ -391,7 +392,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NewModeCase{"FILE.SC5", SC5, reference::Screen::S5, 27136, "FILE.PL5", 256, 212},
                       NewModeCase{"BARE.SC6", SC6, reference::Screen::S6, 27136, nullptr, 512, 424},
                       NewModeCase{"BARE.SCA", SC10, reference::Screen::S10, 54272, nullptr, 256, 212},
-                      NewModeCase{"FILE.S1B", SC11, reference::Screen::S11, 54272, "FILE.PLB", 256, 212}),
+                      NewModeCase{"FILE.S1B", SC11, reference::Screen::S11, 54272, "FILE.PLB", 256, 212},
+                      // Names of the types the desktop entry claims, in any case.
+                      NewModeCase{"low.scc", SC12, reference::Screen::S12, 54272, nullptr, 256, 212},
+                      NewModeCase{"PAGE.S1c", SC12, reference::Screen::S12, 54272, nullptr, 256, 212},
+                      NewModeCase{"CARD.S12", SC12, reference::Screen::S12, 54272, nullptr, 256, 212},
+                      NewModeCase{"HILL.SR5", SC5, reference::Screen::S5, 0x76A0, nullptr, 256, 212},
+                      NewModeCase{"hill.ge5", SC5, reference::Screen::S5, 27136, "hill.pl5", 256, 212},
+                      // The pattern modes, with their palettes from the file beside or not.
+                      NewModeCase{"TILES.SC2", SC2, reference::Screen::S2, 0x3800, nullptr, 256, 192},
+                      NewModeCase{"tiles.grp", SC2, reference::Screen::S2, 0x3800, "tiles.pl2", 256, 192},
+                      NewModeCase{"BLOCKS.SC3", SC3, reference::Screen::S3, 0x0600, "BLOCKS.PL3", 256, 192},
+                      NewModeCase{"BADGE.SC4", SC4, reference::Screen::S4, 0x3800, nullptr, 256, 192}),
     [](const auto& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.')) + "_" + name.substr(name.find('.') + 1);
@@ -447,8 +459,8 @@ TEST_P(ViewOtherName, AsksForAScreenFileAndLeavesModeAndSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ViewOtherName,
-                         ::testing::Values(OtherNameCase{"PIC.BMP"}, OtherNameCase{"PIC.scc"},
-                                           OtherNameCase{"PIC.S1c"}),
+                         ::testing::Values(OtherNameCase{"PIC.BMP"}, OtherNameCase{"PIC.sc9"},
+                                           OtherNameCase{"PIC.S1d"}, OtherNameCase{"PICc"}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              for (char& ch : name) {
@@ -470,6 +482,47 @@ TEST_F(View, WhatIsNoScreenFileIsToldForWhatItIs) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{String(IDS_NOTAFILE), String(IDS_NOTAFILE), String(IDS_NOTSCREEN)}));
     EXPECT_TRUE(desktop.Beeps().empty());
+}
+
+// The window looks at what a file holds by the rule of pixador-convert for every
+// name it did not show before (the new kinds, names in lower case): a file that is
+// no MSX screen is told so. A name it always showed (a last character of its own)
+// is shown as it always was, whatever the file holds; and a compressed Graph Saurus
+// file is unpacked under any name.
+TEST_F(View, WhatIsNoMsxScreenUnderANewNameIsToldSo) {
+    Bytes png = NoiseBytes(MSX_IMAGE_BYTES + 7, 91);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(signature, signature + 8, png.begin());
+    for (const char* name : {"PHOTO.SC2", "photo.scc", "PHOTO.S12", "photo.grp"}) dir.Write(name, png);
+    dir.Write("PHOTO.SC8", png);
+    for (const char* name : {"PHOTO.SC2", "photo.scc", "PHOTO.S12", "photo.grp"}) {
+        desktop.DropFiles({dir.File(name)}).AnswerMessageBox(IDOK);
+    }
+    desktop.DropFiles({dir.File("PHOTO.SC8")})
+        .Do("an old name is shown as before", [&] {
+            ASSERT_TRUE(appState.imageReady);
+            ExpectClient(Sc8Picture(Bytes(png.begin() + 7, png.end())), "PHOTO.SC8 from its eighth byte");
+        })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>(4, String(IDS_NOTSCREEN)));
+    ExpectBoxesOfTheMainWindow();
+    EXPECT_EQ(desktop.Beeps().size(), 1u);
+}
+
+TEST_F(View, ACompressedGraphSaurusFileShowsItsPicture) {
+    Bytes data = NoiseBytes(MSX_IMAGE_BYTES, 92);
+    for (size_t i = 0; i < data.size(); i += 300) std::fill_n(data.begin() + static_cast<long>(i), i % 50, 0x01);
+    std::string name = dir.Write("PACKED.SR8", graph_saurus::PackedFile(data));
+    desktop.DropFiles({name})
+        .Do("the unpacked picture", [&] {
+            ASSERT_TRUE(appState.imageReady);
+            EXPECT_EQ(appState.screenMode, SC8);
+            ExpectClient(Sc8Picture(data), "PACKED.SR8");
+        })
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(desktop.MessageBoxes().empty());
 }
 
 TEST_F(View, MissingFileEndingIn8SizesTheWindowBeforeSayingSo) {
@@ -759,16 +812,22 @@ TEST_F(View, TheProgressDialogSaysItLoads) {
 
 // ---- The name rule and the title ------------------------------------------------------------
 
-TEST(ViewModeFromNameTest, LastCharacterComparedExactly) {
+// The extensions of the mode table in any case (.S?x, SCREEN 2's, Graph Saurus's),
+// else the last character exactly, as View always read it.
+TEST(ViewModeFromNameTest, ExtensionsInAnyCaseThenTheLastCharacterExactly) {
     struct Case {
         const char* name;
         int mode;
     } cases[] = {
         {"A:\\PIC.SC7", SC7},  {"A:\\PIC.S17", SC7}, {"A:\\PIC.SC8", SC8}, {"pic.sc8", SC8},
-        {"A:\\PIC.SCC", SC12}, {"PIC.S1C", SC12},    {"PIC.SCc", -1},      {"PIC.BMP", -1},
+        {"A:\\PIC.SCC", SC12}, {"PIC.S1C", SC12},    {"PIC.SCc", SC12},    {"PIC.BMP", -1},
         {"PIC.SC9", -1},       {"PIC.SC7 ", -1},     {"8", SC8},           {"", -1},
         {"PIC.SC5", SC5},      {"PIC.S16", SC6},     {"PIC.SCA", SC10},    {"PIC.SCB", SC11},
-        {"PIC.sca", -1},       {"PIC.scb", -1},
+        {"PIC.sca", SC10},     {"PIC.scb", SC11},    {"card.scc", SC12},   {"CARD.S12", SC12},
+        {"card.s12", SC12},    {"PIC.SRS", SC12},    {"pic.srs", SC12},    {"PIC.SR5", SC5},
+        {"pic.ge5", SC5},      {"PIC.GE7", SC7},     {"pic.sra", SC10},    {"PIC.SC2", SC2},
+        {"pic.grp", SC2},      {"PIC.sc3", SC3},     {"PIC.SC4", SC4},     {"PIC.S02", -1},
+        {"PIC.PL7", SC7},      {"PICc", -1},         {"PIC.SCD", -1},      {"pic.sc9", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(ModeFromName(c.name, NAMES_OF_VIEW), c.mode) << "\"" << c.name << "\"";
 }

@@ -21,12 +21,13 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "win16/kernel_host.h"
 
 namespace {
 
-void (*temporaryWatch)(LPCSTR) = nullptr;
+void (*temporaryWatch)(LPCSTR, BOOL) = nullptr;
 bool unnamedAllowed = true;
 
 constexpr int kNameAttempts = 16;
@@ -54,8 +55,8 @@ private:
 };
 PlacingLock placingLock;
 
-void Watch(LPCSTR name) {
-    if (temporaryWatch != nullptr) temporaryWatch(name);
+void Watch(LPCSTR name, BOOL exists) {
+    if (temporaryWatch != nullptr) temporaryWatch(name, exists);
 }
 
 // The temporary file lives in the target's directory so that putting it in place
@@ -296,7 +297,7 @@ int CreateTemporary(OutputFile* output, mode_t mode) {
         output->temporaryName[0] = '\0';
         return error;
     }
-    if (output->kind == OUTPUT_NAMED) Watch(output->temporaryName);
+    if (output->kind == OUTPUT_NAMED) Watch(output->temporaryName, TRUE);
     output->handle = win16::AdoptHostFile(descriptor);
     return 0;
 }
@@ -338,11 +339,62 @@ int RenameIfFree(LPCSTR from, LPCSTR to) {
     return 0;
 }
 
+// How an output of a group put in place is taken back, should a later one of the
+// group fail to be: a new file's name removed (while it is still the name of that
+// file), or a replaced file's earlier content, kept under a temporary name, put
+// back in one exchange of names.
+struct TakeBack {
+    enum { NOTHING, REMOVE, EXCHANGE } how = NOTHING;
+    dev_t device = 0;  // REMOVE: the file placed
+    ino_t inode = 0;
+    char earlier[FILE_NAME_BYTES] = "";  // EXCHANGE: where the replaced content is now
+    int earlierLock = -1;                // a descriptor that holds a lock on it
+};
+
+void RemoveWhenPlaced(int descriptor, TakeBack* back) {
+    struct stat placed {};
+    if (back == nullptr || ::fstat(descriptor, &placed) != 0) return;
+    back->how = TakeBack::REMOVE;
+    back->device = placed.st_dev;
+    back->inode = placed.st_ino;
+}
+
+// Puts the temporary file `temporary` (open as `descriptor`) over the existing
+// target. In a group (`back` given) the two names are exchanged, where the file
+// system can, so that the earlier content stays at the temporary name until the
+// group is in place: locked first, so that no other run takes it for a leftover
+// meanwhile. Elsewhere, and alone, the temporary file is renamed over the target,
+// which cannot be taken back.
+int Replace(OutputFile* output, LPCSTR temporary, int descriptor, TakeBack* back) {
+    if (back != nullptr) {
+        int earlier = ::open(output->targetName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (earlier >= 0) ::flock(earlier, LOCK_EX | LOCK_NB);
+        if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, output->targetName, RENAME_EXCHANGE) == 0) {
+            back->how = TakeBack::EXCHANGE;
+            std::snprintf(back->earlier, sizeof back->earlier, "%s", temporary);
+            back->earlierLock = earlier;
+            return 0;
+        }
+        int error = errno;
+        if (earlier >= 0) ::close(earlier);
+        // The target was removed meanwhile: the file is new after all.
+        if (error == ENOENT) {
+            error = RenameIfFree(temporary, output->targetName);
+            if (error == 0) RemoveWhenPlaced(descriptor, back);
+            return error;
+        }
+        // Else only a file system that exchanges no names goes on.
+        if (error != EINVAL && error != ENOSYS) return error;
+    }
+    return std::rename(temporary, output->targetName) == 0 ? 0 : errno;
+}
+
 // Puts the unnamed file in place: directly while the name is free (a link never
 // replaces), else, where replacing was agreed, through a named temporary file
-// renamed over the target.
-int PlaceUnnamed(OutputFile* output, int descriptor) {
+// put over the target.
+int PlaceUnnamed(OutputFile* output, int descriptor, TakeBack* back) {
     int error = LinkUnnamed(descriptor, output->targetName);
+    if (error == 0) RemoveWhenPlaced(descriptor, back);
     if (error != EEXIST || !(output->how & OUTPUT_REPLACE)) return error;
     // Nobody else has the file yet: the lock cannot be refused.
     LockTemporary(descriptor);
@@ -357,26 +409,27 @@ int PlaceUnnamed(OutputFile* output, int descriptor) {
         output->temporaryName[0] = '\0';
         return error;
     }
-    Watch(output->temporaryName);
-    if (std::rename(output->temporaryName, output->targetName) != 0) {
-        error = errno;
-        ::unlink(output->temporaryName);
-    }
+    Watch(output->temporaryName, TRUE);
+    error = Replace(output, output->temporaryName, descriptor, back);
+    // Exchanged, the name holds the replaced content, which is TakeBack's now; else
+    // it is gone already, or to be removed.
+    if (error != 0) ::unlink(output->temporaryName);
+    Watch(output->temporaryName, FALSE);
     output->temporaryName[0] = '\0';
-    Watch(nullptr);
     return error;
 }
 
-int PlaceNamed(OutputFile* output) {
+int PlaceNamed(OutputFile* output, int descriptor, TakeBack* back) {
     int error = 0;
     if (output->how & OUTPUT_REPLACE) {
-        error = std::rename(output->temporaryName, output->targetName) == 0 ? 0 : errno;
+        error = Replace(output, output->temporaryName, descriptor, back);
     } else {
         error = RenameIfFree(output->temporaryName, output->targetName);
+        if (error == 0) RemoveWhenPlaced(descriptor, back);
     }
     if (error != 0) ::unlink(output->temporaryName);
+    Watch(output->temporaryName, FALSE);
     output->temporaryName[0] = '\0';
-    Watch(nullptr);
     return error;
 }
 
@@ -403,6 +456,82 @@ int LinkNewUnnamed(OutputFile* output) {
         ::unlink(output->targetName);
     }
     return 1;
+}
+
+// An output put in place of a group whose later output failed: as it was before.
+void PutBack(const OutputFile& output, TakeBack* back) {
+    struct stat named {};
+    switch (back->how) {
+        case TakeBack::NOTHING: break;
+        case TakeBack::REMOVE:
+            if (::lstat(output.targetName, &named) == 0 && named.st_dev == back->device && named.st_ino == back->inode) {
+                ::unlink(output.targetName);
+            }
+            break;
+        case TakeBack::EXCHANGE:
+            if (::renameat2(AT_FDCWD, back->earlier, AT_FDCWD, output.targetName, RENAME_EXCHANGE) == 0) {
+                ::unlink(back->earlier);  // the new content now
+            }
+            break;
+    }
+    back->how = TakeBack::NOTHING;
+}
+
+// The group is in place: the replaced contents kept for PutBack go.
+void LetGo(TakeBack* back) {
+    if (back->how == TakeBack::EXCHANGE) ::unlink(back->earlier);
+    if (back->earlierLock >= 0) ::close(back->earlierLock);
+    back->earlierLock = -1;
+    back->how = TakeBack::NOTHING;
+}
+
+// The first half of a commit: the output closed, which writes out what the layer
+// still holds. The unnamed file lasts only while a descriptor is open, and a named
+// one's lock only while one is: one is kept in `kept` past the close, until the
+// file is in place. A file written in place keeps one to be emptied through should
+// the close fail. Returns 0, or the error with the temporary file gone.
+int CloseForPlacing(OutputFile* output, int* kept) {
+    *kept = -1;
+    if (output->kind != OUTPUT_STREAM) *kept = ::fcntl(win16::HostFileDescriptor(output->handle), F_DUPFD_CLOEXEC, 0);
+    int keptError = errno;
+    errno = 0;
+    HFILE closed = _lclose(output->handle);
+    output->handle = HFILE_ERROR;
+    if (closed == HFILE_ERROR) {
+        int error = errno != 0 ? errno : EIO;
+        if (output->kind == OUTPUT_NAMED) {
+            ::unlink(output->temporaryName);
+            Watch(output->temporaryName, FALSE);
+            output->temporaryName[0] = '\0';
+        }
+        if (output->kind == OUTPUT_IN_PLACE) EmptyInPlace(*kept);
+        return error;
+    }
+    if (*kept < 0 && output->kind == OUTPUT_UNNAMED) return keptError;
+    return 0;
+}
+
+// The second half: the closed output put in place (a stream or a file written in
+// place is there already). `back`, for a group, learns how to take it back.
+int PlaceClosed(OutputFile* output, int kept, TakeBack* back) {
+    switch (output->kind) {
+        case OUTPUT_UNNAMED: return PlaceUnnamed(output, kept, back);
+        case OUTPUT_NAMED: return PlaceNamed(output, kept, back);
+        case OUTPUT_STREAM:
+        case OUTPUT_IN_PLACE: break;
+    }
+    return 0;
+}
+
+// A closed output that is not to be placed after all: its named temporary file goes
+// (an unnamed one goes with its last descriptor; a file written in place is emptied).
+void DropClosed(OutputFile* output, int kept) {
+    if (output->kind == OUTPUT_NAMED && output->temporaryName[0] != '\0') {
+        ::unlink(output->temporaryName);
+        Watch(output->temporaryName, FALSE);
+        output->temporaryName[0] = '\0';
+    }
+    if (output->kind == OUTPUT_IN_PLACE) EmptyInPlace(kept);
 }
 
 }  // namespace
@@ -451,33 +580,61 @@ int BeginOutputFile(OutputFile* output, LPCSTR targetName, UINT how) {
 int CommitOutputFile(OutputFile* output) {
     if (output->handle == HFILE_ERROR) return 0;
     if (output->kind == OUTPUT_UNNAMED && LinkNewUnnamed(output)) return output->error == 0;
-    // The unnamed file lasts only while a descriptor is open, and a named one's lock
-    // only while one is: one is kept past the close (which writes out what the
-    // layer holds) until the file is in place. A file written in place keeps one to
-    // be emptied through should the close fail.
     int kept = -1;
-    if (output->kind != OUTPUT_STREAM) kept = ::fcntl(win16::HostFileDescriptor(output->handle), F_DUPFD_CLOEXEC, 0);
-    int keptError = errno;
-    errno = 0;
-    HFILE closed = _lclose(output->handle);
-    output->handle = HFILE_ERROR;
-    if (closed == HFILE_ERROR) {
-        output->error = errno != 0 ? errno : EIO;
-        if (output->kind == OUTPUT_NAMED) {
-            ::unlink(output->temporaryName);
-            output->temporaryName[0] = '\0';
-            Watch(nullptr);
-        }
-        if (output->kind == OUTPUT_IN_PLACE) EmptyInPlace(kept);
-    } else if (output->kind == OUTPUT_UNNAMED) {
+    output->error = CloseForPlacing(output, &kept);
+    if (output->error == 0) {
         std::lock_guard<PlacingLock> placing(placingLock);
-        output->error = kept < 0 ? keptError : PlaceUnnamed(output, kept);
-    } else if (output->kind == OUTPUT_NAMED) {
-        std::lock_guard<PlacingLock> placing(placingLock);
-        output->error = PlaceNamed(output);
+        output->error = PlaceClosed(output, kept, nullptr);
     }
     if (kept >= 0) ::close(kept);
     return output->error == 0;
+}
+
+int CommitOutputFiles(OutputFile* outputs, int count, int* failed) {
+    if (count == 1) {
+        if (failed != nullptr) *failed = 0;
+        return CommitOutputFile(outputs);
+    }
+    std::vector<int> kept(static_cast<size_t>(count), -1);
+    std::vector<TakeBack> back(static_cast<size_t>(count));
+    int failure = -1;
+    for (int i = 0; i < count; ++i) {
+        OutputFile& output = outputs[i];
+        output.error = output.handle == HFILE_ERROR ? EBADF : CloseForPlacing(&output, &kept[static_cast<size_t>(i)]);
+        if (failure < 0 && output.error != 0) failure = i;
+    }
+    if (failure < 0) {
+        std::lock_guard<PlacingLock> placing(placingLock);
+        // The new names first: one of them taken meanwhile is the likeliest failure,
+        // and nothing has been replaced yet when it comes.
+        std::vector<int> order;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < count; ++i) {
+                if (((outputs[i].how & OUTPUT_REPLACE) != 0) == (pass == 1)) order.push_back(i);
+            }
+        }
+        size_t placed = 0;
+        for (; placed < order.size(); ++placed) {
+            int i = order[placed];
+            outputs[i].error = PlaceClosed(&outputs[i], kept[i], &back[static_cast<size_t>(i)]);
+            if (outputs[i].error != 0) {
+                failure = i;
+                break;
+            }
+        }
+        if (failure >= 0) {
+            for (size_t k = placed; k-- > 0;) PutBack(outputs[order[k]], &back[static_cast<size_t>(order[k])]);
+            for (size_t k = placed + 1; k < order.size(); ++k) DropClosed(&outputs[order[k]], kept[order[k]]);
+        }
+        for (TakeBack& each : back) LetGo(&each);
+    } else {
+        for (int i = 0; i < count; ++i) DropClosed(&outputs[i], kept[static_cast<size_t>(i)]);
+    }
+    for (int descriptor : kept) {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    if (failed != nullptr) *failed = failure;
+    return failure < 0;
 }
 
 void AbandonOutputFile(OutputFile* output) {
@@ -491,11 +648,11 @@ void AbandonOutputFile(OutputFile* output) {
     output->handle = HFILE_ERROR;
     if (output->temporaryName[0] != '\0') {
         ::unlink(output->temporaryName);
+        Watch(output->temporaryName, FALSE);
         output->temporaryName[0] = '\0';
-        Watch(nullptr);
     }
 }
 
-void WatchTemporaryFiles(void (*watch)(LPCSTR temporaryName)) { temporaryWatch = watch; }
+void WatchTemporaryFiles(void (*watch)(LPCSTR temporaryName, BOOL exists)) { temporaryWatch = watch; }
 
 void UseUnnamedTemporaryFiles(BOOL use) { unnamedAllowed = use != FALSE; }

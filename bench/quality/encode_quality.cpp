@@ -27,7 +27,8 @@
 #include "core/msx_colours.h"
 #include "core/picture_file.h"
 #include "core/quality.h"
-#include "core/yjk_vector.h"
+#include "core/yjk.h"
+#include "tests/support/screen2_reference.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ Rgb8 YjkColour(int y, int j, int k, ColourRange range) {
     BYTE group[4] = {BYTE(y << 3 | (k & 7)), BYTE(y << 3 | ((k >> 3) & 7)), BYTE(y << 3 | (j & 7)),
                      BYTE(y << 3 | ((j >> 3) & 7))};
     BYTE pixels[12];
-    DecodeYjkVector(group, 4, range, pixels);
+    yjk::Group(group, range, pixels);
     return Rgb8{pixels[2], pixels[1], pixels[0]};
 }
 
@@ -259,8 +260,9 @@ void Pixador(EncodeMode mode, const RgbImage& picture, int dither, RgbImage* tar
         std::fprintf(stderr, "encode-quality: the encoding failed\n");
         std::exit(1);
     }
-    std::vector<BYTE> file;
-    WriteSink sink = MemoryWriteSink(&file);
+    std::vector<BYTE> file(ScreenFileBytes(screen));
+    MemoryBlock block{file.data(), static_cast<DWORD>(file.size()), 0};
+    ByteSink sink = MemorySink(&block);
     WriteScreenFile(screen, 0, &sink);
     *target = screen.target;
     shown->Resize(target->width, target->height);

@@ -104,6 +104,26 @@ struct alignas(64) Outcome {
     bool madeScreen = false;  // the screen was a picture, made into a screen
 };
 
+// Where a thread's conversions write their messages: one stream in memory for all
+// of them, emptied before each (opening and closing a stream for each conversion
+// takes the C library's lock of all streams, for which the threads would queue).
+struct MessageStream {
+    char* text = nullptr;
+    size_t bytes = 0;
+    FILE* file = nullptr;
+    ~MessageStream() {
+        if (file != nullptr) std::fclose(file);
+        std::free(text);
+    }
+};
+
+// The thread's stream, emptied; nullptr when it cannot be had.
+FILE* EmptyMessageStream(MessageStream* stream) {
+    if (stream->file == nullptr) stream->file = open_memstream(&stream->text, &stream->bytes);
+    if (stream->file != nullptr) std::rewind(stream->file);
+    return stream->file;
+}
+
 // Runs a conversion, its messages into a string: its reports go to `progress`, or
 // when that is nullptr into `outcome` for the bar to show.
 void Convert(const ConvertRequest& request, const ProgressSink* progress, Outcome* outcome) {
@@ -114,13 +134,15 @@ void Convert(const ConvertRequest& request, const ProgressSink* progress, Outcom
                            },
                            [](void*) { return Interrupted(); }};
     if (progress == nullptr) progress = &recording;
-    char* text = nullptr;
-    size_t textBytes = 0;
-    FILE* messages = open_memstream(&text, &textBytes);
+    thread_local MessageStream stream;
+    FILE* messages = EmptyMessageStream(&stream);
     outcome->result = messages != nullptr ? ConvertScreenToBitmap(request, progress, messages) : CONVERT_FAILED;
-    if (messages != nullptr) std::fclose(messages);
-    outcome->messages.assign(text != nullptr ? text : "", textBytes);
-    std::free(text);
+    // What was written since the rewind: fflush sets `bytes` to the position.
+    if (messages != nullptr && std::fflush(messages) == 0 && stream.text != nullptr) {
+        outcome->messages.assign(stream.text, stream.bytes);
+    } else {
+        outcome->messages.clear();
+    }
 }
 
 // A conversion, or the telling of why it cannot be one: which of them, the content

@@ -6,16 +6,19 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,8 +35,25 @@ constexpr int kNameAttempts = 16;
 // Files are put in place one at a time. The kernel names files in a directory one
 // at a time anyway (and a batch writes into one directory), but threads that wait
 // for it there spin; replacing a file can take long (ext4 starts writing the new
-// one out first), and then the waiters slow everything down. Waiting here, they sleep.
-std::mutex placingLock;
+// one out first), and then the waiters slow everything down. Waiting here, they
+// spin a little (linking a new name takes microseconds: a handover to a sleeping
+// thread would take longer) and then sleep.
+class PlacingLock {
+public:
+    PlacingLock() {
+        pthread_mutexattr_t kind;
+        pthread_mutexattr_init(&kind);
+        pthread_mutexattr_settype(&kind, PTHREAD_MUTEX_ADAPTIVE_NP);
+        pthread_mutex_init(&mutex_, &kind);
+        pthread_mutexattr_destroy(&kind);
+    }
+    void lock() { pthread_mutex_lock(&mutex_); }
+    void unlock() { pthread_mutex_unlock(&mutex_); }
+
+private:
+    pthread_mutex_t mutex_;
+};
+PlacingLock placingLock;
 
 void Watch(LPCSTR name, BOOL exists) {
     if (temporaryWatch != nullptr) temporaryWatch(name, exists);
@@ -49,9 +69,21 @@ constexpr char kTemporaryPrefix[] = ".pixador-";
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr size_t kTemporaryDigits = 16;
 
+// 64 bits from the kernel's generator (one system call: std::random_device would
+// first ask the processor what it has, which a virtual machine answers slowly).
+// Without it, a name of the time and the process that O_EXCL still keeps unique.
+uint64_t RandomBits() {
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof random)) return random;
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    thread_local uint64_t counter = 0;
+    return static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+           static_cast<uint64_t>(::getpid()) << 40 ^ ++counter * 0x9E3779B97F4A7C15ull;
+}
+
 int TemporaryNameFor(LPCSTR target, char* name, size_t nameBytes) {
-    thread_local std::random_device seed;
-    uint64_t random = static_cast<uint64_t>(seed()) << 32 | seed();
+    uint64_t random = RandomBits();
     int directoryLength = static_cast<int>(FileNamePart(target) - target);
     int written = std::snprintf(name, nameBytes, "%.*s%s%016llx%s", directoryLength, target, kTemporaryPrefix,
                                 static_cast<unsigned long long>(random), kTemporarySuffix);
@@ -277,15 +309,24 @@ void KeepPermissions(const OutputFile* output, mode_t mode) {
     if (::fstat(descriptor, &status) == 0 && (status.st_mode & 07777) != mode) ::fchmod(descriptor, mode);
 }
 
-// Gives the unnamed file open as `descriptor` the name `name`, which must be free.
+// Gives the unnamed file open as `descriptor` the name `name`, which must be free:
+// through the descriptor itself, where the kernel allows it (to the privileged, and
+// from Linux 6.10 to whoever opened the file), else through its name in /proc,
+// whose lookup takes several times as long (and all the longer while threads
+// wait for it).
 int LinkUnnamed(int descriptor, LPCSTR name) {
+    static std::atomic<bool> throughDescriptor{true};
+    const bool tried = throughDescriptor.load(std::memory_order_relaxed);
+    if (tried) {
+        if (::linkat(descriptor, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 0;
+        if (errno != ENOENT && errno != EPERM) return errno;
+    }
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
-    if (::linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
-    // Without /proc: the descriptor itself (which older kernels allow only the
-    // privileged).
-    return ::linkat(descriptor, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
+    int error = ::linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    // Refused through the descriptor where /proc could: /proc from now on.
+    if (tried && error == 0) throughDescriptor.store(false, std::memory_order_relaxed);
+    return error;
 }
 
 // Renames `from` to `to` only while nothing has the name `to`.
@@ -390,6 +431,31 @@ int PlaceNamed(OutputFile* output, int descriptor, TakeBack* back) {
     Watch(output->temporaryName, FALSE);
     output->temporaryName[0] = '\0';
     return error;
+}
+
+// A new unnamed file linked at a free name while still open, then closed: no copy of
+// its descriptor needed. 1 when that settled the commit (`output->error` then
+// says how), 0 when the name is taken and a file is to be replaced.
+int LinkNewUnnamed(OutputFile* output) {
+    int descriptor = win16::HostFileDescriptor(output->handle);
+    errno = 0;
+    if (!win16::FlushHostFile(output->handle)) {
+        output->error = errno != 0 ? errno : EIO;
+    } else {
+        std::lock_guard<PlacingLock> placing(placingLock);
+        output->error = LinkUnnamed(descriptor, output->targetName);
+    }
+    if (output->error == EEXIST && (output->how & OUTPUT_REPLACE)) return 0;
+    errno = 0;
+    HFILE closed = _lclose(output->handle);
+    output->handle = HFILE_ERROR;
+    if (output->error == 0 && closed == HFILE_ERROR) {
+        // Whatever the close found (no local file system has anything to say by
+        // then) means the file is not to be trusted: the name it was given goes.
+        output->error = errno != 0 ? errno : EIO;
+        ::unlink(output->targetName);
+    }
+    return 1;
 }
 
 // An output put in place of a group whose later output failed: as it was before.
@@ -513,10 +579,11 @@ int BeginOutputFile(OutputFile* output, LPCSTR targetName, UINT how) {
 
 int CommitOutputFile(OutputFile* output) {
     if (output->handle == HFILE_ERROR) return 0;
+    if (output->kind == OUTPUT_UNNAMED && LinkNewUnnamed(output)) return output->error == 0;
     int kept = -1;
     output->error = CloseForPlacing(output, &kept);
     if (output->error == 0) {
-        std::lock_guard<std::mutex> placing(placingLock);
+        std::lock_guard<PlacingLock> placing(placingLock);
         output->error = PlaceClosed(output, kept, nullptr);
     }
     if (kept >= 0) ::close(kept);
@@ -537,7 +604,7 @@ int CommitOutputFiles(OutputFile* outputs, int count, int* failed) {
         if (failure < 0 && output.error != 0) failure = i;
     }
     if (failure < 0) {
-        std::lock_guard<std::mutex> placing(placingLock);
+        std::lock_guard<PlacingLock> placing(placingLock);
         // The new names first: one of them taken meanwhile is the likeliest failure,
         // and nothing has been replaced yet when it comes.
         std::vector<int> order;

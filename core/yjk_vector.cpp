@@ -7,7 +7,15 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// glibc's header is C: its _Bool is C++'s bool, which clang, unlike g++, does not
+// also take under that name.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#if defined(__clang__)
+#undef _Bool
+#endif
 
 namespace {
 

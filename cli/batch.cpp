@@ -38,6 +38,7 @@ ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& co
     request.bitmap = conversion.bitmap.c_str();
     request.png = conversion.png;
     request.thumbnailSize = options.thumbnailSize;
+    request.shape = options.aspect;
     request.range = options.range;
     request.force = options.force;
     request.overwrite = options.overwrite;

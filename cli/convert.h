@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/bitmap.h"
+#include "core/pixel_shape.h"
 #include "core/screen.h"
 
 struct ConvertRequest {
@@ -21,6 +22,7 @@ struct ConvertRequest {
     bool headerless = false;  // the screens are raw video memory from their first byte
     bool png = false;     // write a PNG, else a .BMP
     int thumbnailSize = 0;  // a PNG made to fit this many pixels each way; 0: the whole picture
+    PixelShape shape = SHAPE_SQUARE;  // --aspect: the picture drawn in an MSX's pixel shape
     ColourRange range = COLOURS_CLASSIC;
 };
 

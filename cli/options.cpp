@@ -63,6 +63,16 @@ const char kHelpAfterPalette[] =
     "  -s, --size SIZE       a PNG made to fit SIZE x SIZE pixels (a thumbnail): smaller\n"
     "                        by one factor both ways, never larger, each pixel the mean\n"
     "                        of the picture's area it covers\n"
+    "      --aspect SHAPE    square   each pixel of the bitmap square, the bitmap as it\n"
+    "                                 is (the default)\n"
+    "                        60hz     the picture as a 60 Hz MSX shows it on a 4:3\n"
+    "                                 screen: a 256-dot mode's dot 65:57 as wide as\n"
+    "                                 high\n"
+    "                        50hz     as a 50 Hz MSX shows it: a dot 236:171\n"
+    "                        60hz and 50hz keep the rows and widen each one (SCREEN 7:\n"
+    "                        512x424 to 584 or 707 pixels), each pixel the mean of the\n"
+    "                        bitmap pixels it covers, as the window's Size menu draws\n"
+    "                        it at 1x: a 24-bit .BMP or an RGB PNG. Not with -s\n"
     "  -f, --force           convert short saves anyway: missing bytes read as 0 (black);\n"
     "                        and a file that is no MSX screen, read as a dump (its\n"
     "                        first 7 bytes skipped)\n"
@@ -206,6 +216,7 @@ struct OptionText {
     const char* type = nullptr;
     const char* size = nullptr;
     const char* jobs = nullptr;
+    const char* aspect = nullptr;
 };
 
 struct Option {
@@ -226,6 +237,7 @@ const Option kOptions[] = {
     {"type", 't', nullptr, [](CliOptions*, OptionText* t) { return &t->type; }},
     {"size", 's', nullptr, [](CliOptions*, OptionText* t) { return &t->size; }},
     {"jobs", 'j', nullptr, [](CliOptions*, OptionText* t) { return &t->jobs; }},
+    {"aspect", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->aspect; }},
     {"force", 'f', [](CliOptions* o) { return &o->force; }, nullptr},
     {"headerless", 0, [](CliOptions* o) { return &o->headerless; }, nullptr},
     {"info", 0, [](CliOptions* o) { return &o->info; }, nullptr},
@@ -311,6 +323,24 @@ int ReadWords(const OptionText& text, CliOptions* options, std::string* problem)
         if (options->type == TYPE_BMP) return Fail(problem, "-s (--size) writes a PNG: it cannot be -t bmp");
         options->thumbnailSize = static_cast<int>(size);
         options->type = TYPE_PNG;
+    }
+    if (text.aspect != nullptr) {
+        // The words are the pixel shapes' own (core/pixel_shape.cpp).
+        std::vector<std::string> words;
+        int found = -1;
+        for (int shape = 0; shape < PIXEL_SHAPE_COUNT; ++shape) {
+            words.push_back(DotShapeOf(static_cast<PixelShape>(shape)).word);
+            if (words.back() == text.aspect) found = shape;
+        }
+        if (found < 0) {
+            return Fail(problem, std::string("unknown aspect \"") + text.aspect + "\": use " +
+                                     JoinWords(words, ", ", " or "));
+        }
+        options->aspect = static_cast<PixelShape>(found);
+        if (options->aspect != SHAPE_SQUARE && options->thumbnailSize > 0) {
+            return Fail(problem, "-s (--size) makes a thumbnail of the bitmap's own pixels: it takes no --aspect " +
+                                     words[static_cast<size_t>(found)]);
+        }
     }
     if (text.jobs != nullptr) {
         char* end = nullptr;

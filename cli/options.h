@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/modes.h"
+#include "core/pixel_shape.h"
 
 // -m not given: each screen's mode comes from its name.
 #define MODE_FROM_NAME (-1)
@@ -19,6 +20,7 @@ struct CliOptions {
     ColourRange range = COLOURS_CLASSIC;  // --colours
     OutputType type = TYPE_FROM_NAME;    // -t
     int thumbnailSize = 0;               // -s: a PNG scaled down to fit SIZE × SIZE; 0 for none
+    PixelShape aspect = SHAPE_SQUARE;    // --aspect: the pixel shape the picture is drawn in
     int jobs = 1;                        // -j: conversions side by side; ParseCommandLine's default is
                                          // the processors online
     const char* palette = nullptr;       // -p: the palette file to use instead of the one beside the screen

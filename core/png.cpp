@@ -165,35 +165,6 @@ EmitResult WithWriter(const ByteSink* sink, Write write) {
     return result;
 }
 
-// The rows of a picture as red, green, blue, one after the other from the top.
-struct RgbRows {
-    const ModeLayoutRow* layout;
-    RGBQUAD colours[256];  // the bitmap's colour table
-    BYTE* next;            // where the next row goes
-};
-
-BOOL WriteRgbRow(void* context, const void* bytes, DWORD) {
-    RgbRows* rows = static_cast<RgbRows*>(context);
-    const BYTE* pixels = static_cast<const BYTE*>(bytes);
-    const int bits = rows->layout->bitsPerPixel;
-    BYTE* out = rows->next;
-    for (int x = 0; x < rows->layout->imageWidth; ++x, out += 3) {
-        if (bits == 24) {
-            out[0] = pixels[3 * x + 2];
-            out[1] = pixels[3 * x + 1];
-            out[2] = pixels[3 * x];
-            continue;
-        }
-        // 4-bit indices: the left pixel in the high nibble.
-        int index = bits == 8 ? pixels[x] : x % 2 == 0 ? pixels[x / 2] >> 4 : pixels[x / 2] & 15;
-        out[0] = rows->colours[index].rgbRed;
-        out[1] = rows->colours[index].rgbGreen;
-        out[2] = rows->colours[index].rgbBlue;
-    }
-    rows->next = out;
-    return TRUE;
-}
-
 }  // namespace
 
 EmitResult EmitPng(const ByteSink* sink, const Picture* picture, const ProgressSink* progress) {
@@ -204,16 +175,15 @@ EmitResult EmitPngThumbnail(const ByteSink* sink, const Picture* picture, int si
     const ModeLayoutRow& layout = picture->row->layout;
     if (ReportAndCheck(progress, 3) || ReportAndCheck(progress, 5)) return EMIT_CANCELLED;
     std::vector<BYTE> rgb(static_cast<size_t>(layout.imageWidth) * layout.imageHeight * 3);
-    RgbRows rows{&layout, {}, rgb.data()};
-    PictureColourTable(*picture, rows.colours);
-    ByteSink toRgb{&rows, WriteRgbRow, nullptr};
-    EmitResult decoded = WriteRows(picture, ROWS_TOP_DOWN, &toRgb, progress);
+    EmitResult decoded = DecodeRgb(picture, rgb.data(), progress);
     if (decoded != EMIT_COMPLETED) return decoded;
     int width, height;
     FittedSize(layout.imageWidth, layout.imageHeight, size, &width, &height);
     std::vector<BYTE> scaled(static_cast<size_t>(width) * height * 3);
     AreaAverage(rgb.data(), layout.imageWidth, layout.imageHeight, scaled.data(), width, height);
-    return WithWriter(sink, [&](png_structp png, png_infop info) {
-        return WriteRgbGuarded(png, info, scaled.data(), width, height);
-    });
+    return EmitRgbPng(sink, scaled.data(), width, height);
+}
+
+EmitResult EmitRgbPng(const ByteSink* sink, const BYTE* rgb, int width, int height) {
+    return WithWriter(sink, [&](png_structp png, png_infop info) { return WriteRgbGuarded(png, info, rgb, width, height); });
 }

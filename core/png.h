@@ -23,3 +23,7 @@ EmitResult EmitPng(const ByteSink* sink, const Picture* picture, const ProgressS
 // larger; each pixel the mean of the area it covers) as an 8-bit RGB PNG, for a
 // thumbnail. Reports 3 and 5, then the rows as they are decoded.
 EmitResult EmitPngThumbnail(const ByteSink* sink, const Picture* picture, int size, const ProgressSink* progress);
+
+// An image of `width` × `height` pixels of red, green, blue (rows top-down) as an
+// 8-bit RGB PNG, with the same fixed settings.
+EmitResult EmitRgbPng(const ByteSink* sink, const BYTE* rgb, int width, int height);

@@ -29,3 +29,8 @@ enum RowOrder { ROWS_BOTTOM_UP, ROWS_TOP_DOWN };
 // Nothing here has a destructor, so that libpng's errors may jump out of a sink's
 // Write through it.
 EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* rows, const ProgressSink* progress);
+
+// The picture's pixels as red, green, blue, rows top-down, into `rgb` (3 bytes a
+// pixel of the layout's width and height), through WriteRows and its reports:
+// for the writers that draw the picture anew (thumbnails, pixel shapes).
+EmitResult DecodeRgb(const Picture* picture, BYTE* rgb, const ProgressSink* progress);

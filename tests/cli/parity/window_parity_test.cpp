@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "core/modes.h"
+#include "core/pixel_shape.h"
 #include "res/resource.h"
 #include "tests/cli/fixtures.h"
+#include "tests/support/decoded_image.h"
 #include "ui/appstate.h"
 #include "ui/main.h"
 #include "win16/headless/scripted_desktop.h"
+#include "win16/presentation.h"
 #include "win16/resources.h"
 
 namespace cli_test {
@@ -182,6 +185,86 @@ std::vector<EveryModeCase> EveryMode() {
 INSTANTIATE_TEST_SUITE_P(Modes, EveryModeParity, ::testing::ValuesIn(EveryMode()),
                          [](const ::testing::TestParamInfo<EveryModeCase>& info) {
                              return std::string(ModeRow(info.param.mode).optionName);
+                         });
+
+// --aspect draws the picture as the window's Size menu does: for each MSX pixel
+// shape, pixador-convert's .BMP and PNG hold exactly the pixels the window shows
+// at 1× after Fit Window, in SCREEN 8, 7 (512 × 424), 12 and 2 (192 lines).
+struct ShapeCase {
+    ScreenMode mode;
+    PixelShape shape;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+    *out << ModeRow(c.mode).optionName << " " << DotShapeOf(c.shape).word;
+}
+
+class ShapeParity : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ShapeParity, TheConvertersPixelsAreTheWindows) {
+    const ShapeCase& c = GetParam();
+    const ScreenModeRow& row = ModeRow(c.mode);
+    ScratchDirectory dir;
+    std::string screen = dir.Path(NameOfMode(row, "PIC", false));
+    WriteScreenFile(screen, NoiseBytes(0xFAA0, 7 + c.mode));
+
+    // The window, as a user views the screen(s) in this shape.
+    ASSERT_TRUE(win16::LoadProgramResources());
+    std::vector<DWORD> shown;
+    int shownWidth = 0, shownHeight = 0;
+    {
+        ScriptedDesktop desktop;
+        desktop.OnFailure([](const std::string& why) { ADD_FAILURE() << why; });
+        ResetAppState();
+        desktop.DropFiles({screen}).ChooseMenu(static_cast<WORD>(IDM_SHAPE_SQUARE + c.shape)).ChooseMenu(IDM_FITWINDOW).Do("look", [&] {
+            const win16::Surface* surface = win16::GetClientSurface(ScriptedDesktop::MainWindow());
+            ASSERT_NE(surface, nullptr);
+            shownWidth = surface->width;
+            shownHeight = surface->height;
+            for (int y = 0; y < surface->height; ++y) {
+                for (int x = 0; x < surface->width; ++x) shown.push_back(surface->At(x, y));
+            }
+        });
+        desktop.ChooseMenu(IDM_EXIT);
+        WinMain(1, 0, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        EXPECT_TRUE(desktop.ScriptFinished()) << desktop.StepsLeft() << " steps left";
+    }
+    const int width = ShapedWidth(row.layout.imageWidth, row.layout.imageHeight, c.shape, 1);
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, row.layout.imageHeight);
+
+    for (const char* type : {"bmp", "png"}) {
+        SCOPED_TRACE(type);
+        std::string output = dir.Path(std::string("SHAPED.") + type);
+        std::vector<std::string> args = {"-q", "--aspect", DotShapeOf(c.shape).word, screen, "-o", output};
+        RunResult run = RunConverter(args);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        Bytes bytes = ReadBytes(output);
+        DecodedImage image = std::string(type) == "bmp" ? DecodeBmp(bytes) : DecodePng(bytes);
+        ASSERT_TRUE(image.ok) << image.error;
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, row.layout.imageHeight);
+        EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
+        EXPECT_EQ(image.bitDepth, std::string(type) == "bmp" ? 24 : 8);
+        ASSERT_EQ(image.pixels.size(), shown.size());
+        long wrong = 0;
+        for (size_t i = 0; i < shown.size(); ++i) wrong += image.pixels[i] != shown[i] ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "pixels differ from the window's";
+    }
+}
+
+std::vector<ShapeCase> ShapeCases() {
+    std::vector<ShapeCase> cases;
+    for (ScreenMode mode : {SC8, SC7, SC12, SC2}) {
+        for (PixelShape shape : {SHAPE_60HZ, SHAPE_50HZ}) cases.push_back({mode, shape});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeParity, ::testing::ValuesIn(ShapeCases()),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) {
+                             return std::string(ModeRow(info.param.mode).optionName) + "_" +
+                                    DotShapeOf(info.param.shape).word;
                          });
 
 }  // namespace

@@ -50,6 +50,7 @@ peak() {
     awk -v k="$kilobytes" 'BEGIN { printf "%.1f", k / 1024 }'
 }
 
+first_count="" first_line="" first_listed=""
 printf '%8s %12s %18s %18s' names "names (MB)" "command line (MB)" "--files-from (MB)"
 [ -n "$baseline" ] && printf ' %20s' "baseline, line (MB)"
 printf '\n'
@@ -64,4 +65,13 @@ for count in $counts; do
     printf '%8d %12.1f %18s %18s' "$count" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$line" "$listed"
     [ -n "$baseline" ] && printf ' %20s' "$(peak "$baseline" -q -d out "${names[@]}")"
     printf '\n'
+    [ -z "$first_count" ] && first_count=$count first_line=$line first_listed=$listed first_bytes=$bytes
+    last_count=$count last_line=$line last_listed=$listed last_bytes=$bytes
 done
+# What each name more costs, from the fewest names to the most, next to its own length.
+if [ "$last_count" != "$first_count" ]; then awk -v n0="$first_count" -v n1="$last_count" -v l0="$first_line" -v l1="$last_line" \
+    -v f0="$first_listed" -v f1="$last_listed" -v b0="$first_bytes" -v b1="$last_bytes" 'BEGIN {
+        d = n1 - n0
+        printf "a name more (%.1f bytes long with its line feed): command line %.0f bytes, --files-from %.0f bytes\n",
+            (b1 - b0) / d, (l1 - l0) * 1048576 / d, (f1 - f0) * 1048576 / d }'
+fi

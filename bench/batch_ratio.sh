@@ -3,19 +3,23 @@
 # leaves a half-written file (bench/atomic_floor.c: read each input whole, put each
 # output in place through a temporary file and a rename): total user + system
 # time of `pixador-convert -q -f -y -j 1 -d OUT` over a corpus made from the
-# samples, several hundred files of every mode, the median of a few paired runs.
+# samples, several hundred files of every mode, into a folder under /tmp; the two
+# take turns (bench/side_by_side.py), and the median ratio of $RUNS pairs (9) is
+# printed with the smallest and the largest.
 #   bench/batch_ratio.sh [BUILD_DIR]     (a Release build: build-release by default)
+#   BASELINE=path/to/an/older/pixador-convert adds its ratio
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -x "$build/pixador-convert" ] || [ ! -x "$build/atomic-floor" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_WINDOW=OFF >/dev/null
-    cmake --build "$build" -j "$(nproc)" --target pixador-convert atomic-floor >/dev/null 2>&1
 fi
+cmake --build "$build" -j "$(nproc)" --target pixador-convert atomic-floor >/dev/null
 work=$(mktemp -d /tmp/pixador-batch.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 copies=${COPIES:-60}
-runs=${RUNS:-5}
+runs=${RUNS:-9}
+baseline=${BASELINE:-}
 
 # The corpus: every sample screen (its palette file beside it where it has one),
 # $copies times under other names.
@@ -38,19 +42,14 @@ for screen in "${screens[@]}"; do
     [ -f "$output" ] && printf '%s\t%s\t%s\n' "$screen" "$output" "$(stat -c %s "$output")" >>"$work/manifest"
 done
 
-# Seconds of CPU (user + system) of one run of the command.
-cpu() {
-    local TIMEFORMAT='%3U %3S' took
-    took=$({ time "$@" >/dev/null 2>&1; } 2>&1)
-    awk '{ printf "%.3f\n", $1 + $2 }' <<<"$took"
-}
-converter=() floor=()
-for ((run = 0; run < runs; ++run)); do
-    converter+=("$(cpu "$build/pixador-convert" -q -f -y -j 1 -d "$work/out" "${screens[@]}")")
-    floor+=("$(cpu "$build/atomic-floor" "$work/manifest")")
-done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-c=$(median "${converter[@]}") f=$(median "${floor[@]}")
+{
+    printf 'batch\tpixador\t-\t%s\t-q\t-f\t-y\t-j\t1\t-d\t%s\t--files-from\t%s\n' "$build/pixador-convert" "$work/out" "$work/screens"
+    [ -n "$baseline" ] && printf 'batch\tbaseline\t-\t%s\t-q\t-f\t-y\t-j\t1\t-d\t%s\t--files-from\t%s\n' "$baseline" "$work/out" "$work/screens"
+    printf 'batch\tfloor\t-\t%s\t%s\n' "$build/atomic-floor" "$work/manifest"
+} >"$work/list"
+printf '%s\n' "${screens[@]}" >"$work/screens"
+python3 "$top/bench/side_by_side.py" --rounds "$runs" --clock cpu --against floor "$work/list" >"$work/ratios"
 files=$(wc -l <"$work/manifest")
-printf 'batch of %d files: pixador-convert -j 1 %.3f s CPU, atomic floor %.3f s CPU, ratio %.2f\n' \
-    "$files" "$c" "$f" "$(awk -v c="$c" -v f="$f" 'BEGIN { print c / f }')"
+awk -F'\t' -v files="$files" '
+    $2 == "pixador" { printf "batch of %d files: pixador-convert -j 1 %.1f ms CPU, atomic floor %.1f ms, ratio %.2f (%.2f-%.2f)\n", files, $6, $7, $3, $4, $5 }
+    $2 == "baseline" { printf "  before: %.1f ms CPU, ratio %.2f (%.2f-%.2f)\n", $6, $3, $4, $5 }' "$work/ratios"

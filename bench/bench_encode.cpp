@@ -1,6 +1,7 @@
 // Making MSX screens from a JPEG photograph of 768 × 512 pixels, per mode: the whole
-// conversion (reading the JPEG, fitting, colours, the screen file in memory) next to
-// libjpeg-turbo decoding the same JPEG alone. Each iteration of EncodeJpeg decodes the
+// conversion (reading the JPEG, fitting, colours, the screen file in memory; and
+// the same through the job, from a file to a file) next to libjpeg-turbo decoding
+// the same JPEG alone. Each iteration of EncodeJpeg decodes the
 // JPEG alone and then converts it, timing both by the thread's CPU clock, so that the
 // ratio (the counter decodes, which bench/encode_ratio.sh prints) compares the two
 // under the same load of a shared machine.
@@ -8,6 +9,7 @@
 // another), fitted to 768 × 512 and saved at quality 90; without it, a made-up one.
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,8 @@
 #include "core/encode.h"
 #include "core/fit.h"
 #include "core/picture_file.h"
+#include "jobs/make_screen.h"
+#include "jobs/outfile.h"
 #include "tests/support/picture_fixtures.h"
 
 namespace {
@@ -108,11 +112,15 @@ void EncodeJpeg(benchmark::State& state) {
         RgbImage picture;
         EncodedScreen screen;
         std::vector<BYTE> file;
-        WriteSink sink = MemoryWriteSink(&file);
-        if (ReadPicture(jpeg.data(), jpeg.size(), ReadOptions{}, &picture, nullptr) != READ_OK ||
-            EncodePicture(picture, options, &screen) != ENCODE_OK || !WriteScreenFile(screen, 0, &sink)) {
-            state.SkipWithError("the conversion failed");
+        bool done = ReadPicture(jpeg.data(), jpeg.size(), ReadOptions{}, &picture, nullptr) == READ_OK &&
+                EncodePicture(picture, options, &screen) == ENCODE_OK;
+        if (done) {
+            file.resize(ScreenFileBytes(screen));
+            MemoryBlock block{file.data(), static_cast<DWORD>(file.size()), 0};
+            ByteSink sink = MemorySink(&block);
+            done = WriteScreenFile(screen, 0, &sink);
         }
+        if (!done) state.SkipWithError("the conversion failed");
         benchmark::DoNotOptimize(file.data());
         double converted = ThreadSeconds();
         decoding += decoded - start;
@@ -123,5 +131,53 @@ void EncodeJpeg(benchmark::State& state) {
     state.SetLabel(std::string("sc") + EncodeModeRowOf(mode).screenNumber);
 }
 BENCHMARK(EncodeJpeg)->DenseRange(0, ENCODE_MODE_COUNT - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same through the job that pixador-convert and the window run: the JPEG read
+// from a file, the screen file written to a temporary file and put in place (over
+// the last iteration's), in a folder of memory where the system has one.
+void MakeScreenFile(benchmark::State& state) {
+    const EncodeMode mode = static_cast<EncodeMode>(state.range(0));
+    if (EncodeModeRowOf(mode).decodeMode < 0) {
+        state.SkipWithError("PIXADOR cannot decode the mode yet");
+        return;
+    }
+    char folder[] = "/dev/shm/pixador-bench-XXXXXX";
+    char fallback[] = "/tmp/pixador-bench-XXXXXX";
+    const char* made = mkdtemp(folder) != nullptr ? folder : mkdtemp(fallback);
+    if (made == nullptr) {
+        state.SkipWithError("no folder to write in");
+        return;
+    }
+    std::string picture = std::string(made) + "/photo.jpg", screen = std::string(made) + "/PHOTO.SCR";
+    const std::vector<BYTE>& jpeg = Photograph();
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                  static_cast<std::streamsize>(jpeg.size()));
+    MakeRequest request;
+    request.picture = picture.c_str();
+    request.options = DefaultEncodeOptions(mode);
+    request.screens[0] = screen.c_str();
+    request.outputFlags = OUTPUT_REPLACE;
+    ProgressSink silent{nullptr, [](void*, int) {}, [](void*) -> BOOL { return FALSE; }};
+    JobHost host{nullptr, silent, [](void*, const ShortDataFound*) -> BOOL { return FALSE; },
+                 [](void*, LPCSTR) -> BOOL { return TRUE; }, [](void*, JobFailure, LPCSTR, int) {}, nullptr, nullptr};
+    std::vector<BYTE> rgb;
+    double decoding = 0, converting = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        DecodeAlone(jpeg, &rgb);
+        double decoded = ThreadSeconds();
+        if (RunMakeScreenJob(&request, &host) != JOB_DONE) state.SkipWithError("the job failed");
+        double converted = ThreadSeconds();
+        decoding += decoded - start;
+        converting += converted - decoded;
+        state.SetIterationTime(converted - decoded);
+    }
+    state.counters["decodes"] = converting / decoding;
+    state.SetLabel(std::string("sc") + EncodeModeRowOf(mode).screenNumber);
+    std::remove(screen.c_str());
+    std::remove(picture.c_str());
+    rmdir(made);
+}
+BENCHMARK(MakeScreenFile)->DenseRange(0, ENCODE_MODE_COUNT - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,9 @@
 # Making an MSX screen from a 768 × 512 JPEG photograph against decoding the same JPEG
 # alone with libjpeg-turbo, mode by mode: pixador-bench's EncodeJpeg, whose every
 # iteration decodes the JPEG alone and then converts it, each timed by the thread's
-# CPU clock (medians of a few repetitions). Goals: 5× for SCREEN 5, 6, 7 and 8; 20×
-# for SCREEN 2, 4, 10, 11 and 12.
+# CPU clock (medians of a few repetitions); then MakeScreenFile, the same through the
+# job pixador-convert runs, from the JPEG's file to the screen's, put in place.
+# Goals: 5× for SCREEN 5, 6, 7 and 8; 20× for SCREEN 2, 4, 10, 11 and 12.
 #   bench/encode_ratio.sh [BUILD_DIR]     (a Release build: build-release by default)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_QT=OFF >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)" --target pixador-bench >/dev/null 2>&1
-"$build/pixador-bench" --benchmark_filter='^EncodeJpeg/' --benchmark_repetitions="${RUNS:-5}" \
+"$build/pixador-bench" --benchmark_filter='^(EncodeJpeg|MakeScreenFile)/' --benchmark_repetitions="${RUNS:-5}" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '
         # name,iterations,real_time,cpu_time,time_unit,...,label,error_occurred,error_message,"decodes"
@@ -21,5 +22,6 @@ cmake --build "$build" -j "$(nproc)" --target pixador-bench >/dev/null 2>&1
             label = $column["label"]; gsub(/"/, "", label)
             goal = label ~ /^sc(5|6|7|8)$/ ? 5 : 20
             ratio = $column["decodes"]
-            printf "%-5s %7.2f ms  %5.2fx decoding the JPEG alone (goal %2dx) %s\n", label, $column["real_time"], ratio, goal, ratio <= goal ? "met" : "NOT MET"
+            what = $1 ~ /MakeScreenFile/ ? "file to file" : "in memory   "
+            printf "%-5s %s %7.2f ms  %5.2fx decoding the JPEG alone (goal %2dx) %s\n", label, what, $column["real_time"], ratio, goal, ratio <= goal ? "met" : "NOT MET"
         }'

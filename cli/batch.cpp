@@ -26,12 +26,33 @@
 #include "cli/messages.h"
 #include "cli/plan.h"
 #include "cli/progressbar.h"
+#include "jobs/make_screen.h"
 
 namespace {
 
-ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& conversion) {
+// The screen that a picture makes, and how: from the options, and the plan's names.
+MakingRequest MakingFor(const CliOptions& options, const PlannedConversion& conversion) {
+    MakingRequest making{};
+    making.mode = static_cast<ScreenMode>(conversion.makeMode >= 0 ? conversion.makeMode : 0);
+    making.screen = conversion.made.c_str();
+    making.problem = conversion.makeProblem.empty() ? nullptr : conversion.makeProblem.c_str();
+    making.fit = options.fit;
+    making.aspect = static_cast<PixelAspect>(options.aspect);  // the same shapes, in the same order (core/fit.cpp)
+    making.dither = options.dither;
+    making.background = options.background;
+    making.palette = options.palette;
+    making.powerOnPalette = options.powerOnPalette;
+    making.writePaletteFile = options.writePaletteFile;
+    making.preview = options.preview;
+    making.previewPng = options.previewPng;
+    return making;
+}
+
+// `making` is where the request's MakingRequest is kept.
+ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& conversion, MakingRequest* making) {
     ConvertRequest request{};
-    request.mode = static_cast<ScreenMode>(conversion.mode);
+    // A screen whose name tells no mode has its problem told instead (whatever mode).
+    request.mode = static_cast<ScreenMode>(conversion.mode >= 0 ? conversion.mode : 0);
     request.screen1 = conversion.screen1;
     request.screen2 = conversion.screen2;
     request.palette = options.palette;
@@ -44,7 +65,10 @@ ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& co
     request.overwrite = options.overwrite;
     request.inPlace = options.inPlace;
     request.quiet = options.quiet;
+    request.problem = conversion.problem.empty() ? nullptr : conversion.problem.c_str();
     request.headerless = options.headerless;
+    *making = MakingFor(options, conversion);
+    request.making = making;
     return request;
 }
 
@@ -78,7 +102,28 @@ struct alignas(64) Outcome {
     std::atomic<int> percent{-1};  // the last report, for the bar; -1 before the first
     ConvertResult result = CONVERT_FAILED;  // with what follows, written before the stage is FINISHED
     std::string messages;
+    bool madeScreen = false;  // the screen was a picture, made into a screen
 };
+
+// Where a thread's conversions write their messages: one stream in memory for all
+// of them, emptied before each (opening and closing a stream for each conversion
+// takes the C library's lock of all streams, for which the threads would queue).
+struct MessageStream {
+    char* text = nullptr;
+    size_t bytes = 0;
+    FILE* file = nullptr;
+    ~MessageStream() {
+        if (file != nullptr) std::fclose(file);
+        std::free(text);
+    }
+};
+
+// The thread's stream, emptied; nullptr when it cannot be had.
+FILE* EmptyMessageStream(MessageStream* stream) {
+    if (stream->file == nullptr) stream->file = open_memstream(&stream->text, &stream->bytes);
+    if (stream->file != nullptr) std::rewind(stream->file);
+    return stream->file;
+}
 
 // Runs a conversion, its messages into a string: its reports go to `progress`, or
 // when that is nullptr into `outcome` for the bar to show.
@@ -90,24 +135,30 @@ void Convert(const ConvertRequest& request, const ProgressSink* progress, Outcom
                            },
                            [](void*) { return Interrupted(); }};
     if (progress == nullptr) progress = &recording;
-    char* text = nullptr;
-    size_t textBytes = 0;
-    FILE* messages = open_memstream(&text, &textBytes);
+    thread_local MessageStream stream;
+    FILE* messages = EmptyMessageStream(&stream);
     outcome->result = messages != nullptr ? ConvertScreenToBitmap(request, progress, messages) : CONVERT_FAILED;
-    if (messages != nullptr) std::fclose(messages);
-    outcome->messages.assign(text != nullptr ? text : "", textBytes);
-    std::free(text);
+    // What was written since the rewind: fflush sets `bytes` to the position.
+    if (messages != nullptr && std::fflush(messages) == 0 && stream.text != nullptr) {
+        outcome->messages.assign(stream.text, stream.bytes);
+    } else {
+        outcome->messages.clear();
+    }
 }
 
-// A conversion, or the telling of why it cannot be one.
+// A conversion, or the telling of why it cannot be one: which of them, the content
+// of the screen decides (a picture is made into a screen).
 void Perform(const CliOptions& options, const PlannedConversion& conversion, const ProgressSink* progress,
              Outcome* outcome) {
-    if (!conversion.problem.empty()) {
-        outcome->messages = conversion.problem;
-        outcome->result = CONVERT_FAILED;
-        return;
-    }
-    Convert(RequestFor(options, conversion), progress, outcome);
+    MakingRequest making;
+    ConvertRequest request = RequestFor(options, conversion, &making);
+    request.madeScreen = &outcome->madeScreen;
+    Convert(request, progress, outcome);
+}
+
+// The file a conversion writes: its screen when it is made of a picture, else its bitmap.
+const std::string& OutputOf(const PlannedConversion& conversion, bool madeScreen) {
+    return madeScreen ? conversion.made : conversion.bitmap;
 }
 
 class Batch {
@@ -194,6 +245,7 @@ private:
         Outcome& outcome = SlotOf(conversion);
         outcome.messages.clear();
         outcome.result = CONVERT_FAILED;
+        outcome.madeScreen = false;
         outcome.percent = -1;
         outcome.stage = StageWord(conversion + ring_, STAGE_WAITING);
         outcome.stage.notify_all();
@@ -205,12 +257,15 @@ private:
         outcome.stage = StageWord(conversion, STAGE_CONVERTING);
         // Two screens of one name from different folders would both land on one
         // bitmap; with -y the second would silently replace the first.
-        if ((plan_.screens[conversion] & SCREEN_AFTER_SAME_BITMAP) && written_.count(planned.bitmap) != 0) {
-            outcome.messages = MessageAboutFile(planned.screen1,
-                                                "not converted: %s was already written from another screen in this run",
-                                                EscapedName(planned.bitmap.c_str()).c_str());
-            outcome.result = CONVERT_FAILED;
-            return STAGE_FINISHED;
+        if (plan_.screens[conversion] & SCREEN_AFTER_SAME_BITMAP) {
+            const std::string& output = OutputOf(planned, IsPictureFile(planned.screen1) != FALSE);
+            if (written_.count(output) != 0) {
+                outcome.messages = MessageAboutFile(
+                    planned.screen1, "not converted: %s was already written from another screen in this run",
+                    EscapedName(output.c_str()).c_str());
+                outcome.result = CONVERT_FAILED;
+                return STAGE_FINISHED;
+            }
         }
         ProgressSink toBar = ProgressBarSink(bar);
         Perform(options_, planned, &toBar, &outcome);
@@ -255,7 +310,7 @@ private:
             PlannedConversion planned = PlanConversion(options_, plan_, i);
             std::string shownName = EscapedName(planned.screen1);
             // The bar is for the conversions that have one to show.
-            bool shown = planned.problem.empty();
+            bool shown = planned.problem.empty() || planned.makeProblem.empty();
             ++ordinal;
             if (shown) NextProgressBarScreen(&bar, shownName.c_str(), ordinal, static_cast<int>(plan_.conversions));
             Outcome& outcome = SlotOf(i);
@@ -267,7 +322,7 @@ private:
                 if (outcome.result == CONVERT_FAILED) ++failures;
                 if (outcome.result == CONVERT_CANCELLED) stopped = true;
                 if (outcome.result == CONVERT_DONE && (plan_.screens[i] & SCREEN_SHARES_BITMAP)) {
-                    written_.insert(planned.bitmap);
+                    written_.insert(OutputOf(planned, outcome.madeScreen));
                 }
             } else {
                 stopped = true;

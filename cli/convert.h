@@ -5,8 +5,26 @@
 #include <cstdio>
 
 #include "core/bitmap.h"
+#include "core/encode.h"
 #include "core/pixel_shape.h"
 #include "core/screen.h"
+
+// What is made of a screen operand whose content turns out to be a picture (PNG,
+// JPEG or BMP): an MSX screen, with every choice of the encoding.
+struct MakingRequest {
+    ScreenMode mode;                // the screen made; a pair's mode for both fields of an interlaced pair
+    const char* screen;             // its (first field's) file
+    const char* problem;            // why none can be made, told instead; nullptr when one can
+    FitMode fit;
+    PixelAspect aspect;
+    DitherKind dither;
+    Rgb8 background;
+    const char* palette;            // a palette file whose colours are kept, or nullptr
+    bool powerOnPalette;            // the power-on colours kept
+    bool writePaletteFile;          // NAME.PL5 and so on beside the screen
+    const char* preview;            // a preview to write, or nullptr
+    bool previewPng;
+};
 
 struct ConvertRequest {
     ScreenMode mode;
@@ -24,6 +42,13 @@ struct ConvertRequest {
     int thumbnailSize = 0;  // a PNG made to fit this many pixels each way; 0: the whole picture
     PixelShape shape = SHAPE_SQUARE;  // --aspect: the picture drawn in an MSX's pixel shape
     ColourRange range = COLOURS_CLASSIC;
+    // Why the screen cannot be converted, told instead (its content being no
+    // picture); nullptr when it can.
+    const char* problem = nullptr;
+    // What is made of screen1 instead when its content is a picture, or nullptr for
+    // nothing: it is then converted as a screen.
+    const MakingRequest* making = nullptr;
+    bool* madeScreen = nullptr;  // when given, set to whether a screen was made of a picture
 };
 
 // A screen "-" is standard input, which cannot be a terminal: the reason for that,
@@ -37,5 +62,7 @@ enum ConvertResult {
 };
 
 // Converts, writing the bitmap whole or not at all, and tells every failure on
-// `messages`. Everything it opened or allocated is released on every outcome.
+// `messages`; or, for a picture, makes the screen (and the files that go with it:
+// all of them or none). Everything it opened or allocated is released on every
+// outcome.
 ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const ProgressSink* progress, FILE* messages);

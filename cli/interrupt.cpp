@@ -34,26 +34,31 @@ struct WakeUpSemaphore {
 };
 WakeUpSemaphore wakeUp;
 
-// The named temporary file each conversion thread is writing, "" when there is
-// none: slot 0 the main thread's, the others those of the threads that convert side
+// The named temporary files each conversion thread is writing, "" where there is
+// none: row 0 the main thread's, the others those of the threads that convert side
 // by side (which block the stopping signals, so the handler runs on the main
-// thread). A slot's count is odd while its name changes; the handler takes a name
-// only when the count was even and the same before and after it read it.
+// thread). A thread has as many at once as the files of one conversion: a picture
+// made into an interlaced pair writes two screens, a palette file and a preview. A
+// slot's count is odd while its name changes; the handler takes a name only when the
+// count was even and the same before and after it read it.
+constexpr int kTemporariesAtOnce = 4;
 struct TemporarySlot {
     std::atomic<unsigned> changes{0};
     char name[FILE_NAME_BYTES];
 };
-TemporarySlot pendingTemporaries[MOST_CONVERSION_THREADS + 1];
+TemporarySlot pendingTemporaries[MOST_CONVERSION_THREADS + 1][kTemporariesAtOnce];
 thread_local int ownSlot = 0;
 
 void RemovePendingTemporaries() {
-    for (TemporarySlot& slot : pendingTemporaries) {
-        char name[FILE_NAME_BYTES];
-        unsigned before = slot.changes.load(std::memory_order_acquire);
-        if (before % 2 != 0) continue;
-        std::memcpy(name, slot.name, sizeof name);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (slot.changes.load(std::memory_order_relaxed) == before && name[0] != '\0') ::unlink(name);
+    for (TemporarySlot(&slots)[kTemporariesAtOnce] : pendingTemporaries) {
+        for (TemporarySlot& slot : slots) {
+            char name[FILE_NAME_BYTES];
+            unsigned before = slot.changes.load(std::memory_order_acquire);
+            if (before % 2 != 0) continue;
+            std::memcpy(name, slot.name, sizeof name);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (slot.changes.load(std::memory_order_relaxed) == before && name[0] != '\0') ::unlink(name);
+        }
     }
 }
 
@@ -79,13 +84,24 @@ void OnSignal(int signal) {
     ::raise(signal);  // delivered as the handler returns
 }
 
-void RememberTemporary(LPCSTR name) {
-    TemporarySlot& slot = pendingTemporaries[ownSlot];
+// A name that exists goes into a free slot of the thread's; one that is gone leaves
+// its slot free. Only the thread itself writes its slots.
+void RememberTemporary(LPCSTR name, BOOL exists) {
+    TemporarySlot(&slots)[kTemporariesAtOnce] = pendingTemporaries[ownSlot];
+    TemporarySlot* slot = nullptr;
+    for (TemporarySlot& each : slots) {
+        bool free = each.name[0] == '\0';
+        if (exists ? free : !free && std::strcmp(each.name, name) == 0) {
+            slot = &each;
+            break;
+        }
+    }
+    if (slot == nullptr) return;
     sigset_t signals = StoppingSignals(), previous;
     ::pthread_sigmask(SIG_BLOCK, &signals, &previous);
-    slot.changes.fetch_add(1, std::memory_order_acq_rel);
-    std::snprintf(slot.name, sizeof slot.name, "%s", name != nullptr ? name : "");
-    slot.changes.fetch_add(1, std::memory_order_release);
+    slot->changes.fetch_add(1, std::memory_order_acq_rel);
+    std::snprintf(slot->name, sizeof slot->name, "%s", exists ? name : "");
+    slot->changes.fetch_add(1, std::memory_order_release);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 

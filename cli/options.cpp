@@ -1,6 +1,7 @@
 // Reading pixador-convert's options and operands, and the rules on how they combine.
 #include "cli/options.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,29 +15,37 @@ const char kUsageLine[] =
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
     "       pixador-convert [options] SCREEN... -d DIR\n"
     "       pixador-convert [options] --files-from FILE [SCREEN...] -d DIR\n"
+    "       pixador-convert [options] PICTURE -o SCREEN\n"
+    "       pixador-convert [options] -m MODE PICTURE... -d DIR\n"
     "Try 'pixador-convert --help' for more information.\n";
 
 namespace {
 
 // The help around what the mode table gives it: the -m list, the names that
 // select a mode, and the modes with a palette.
-const char kHelpBeforeModes[] =
-    "pixador-convert: turns MSX screen dumps into Windows .BMP (or PNG) files.\n"
+const char kHelpBeforeMaking[] =
+    "pixador-convert: turns MSX screen dumps into Windows .BMP (or PNG) files, and\n"
+    "pictures into MSX screens.\n"
     "\n"
     "usage: pixador-convert [options] SCREEN [SCREEN2] -o BITMAP\n"
     "       pixador-convert [options] SCREEN... -d DIR    (each to DIR/<name>.BMP)\n"
     "       pixador-convert [options] --files-from FILE [SCREEN...] -d DIR\n"
+    "       pixador-convert [options] PICTURE -o SCREEN\n"
+    "       pixador-convert [options] -m MODE PICTURE... -d DIR    (each to DIR/<name>.SC5 ...)\n"
     "       pixador-convert [-m MODE] [--headerless] --info FILE...\n"
     "\n"
     "A SCREEN is a BSAVE dump of video memory (its first byte 0xFE; a Graph Saurus\n"
-    "file saved raw is one) or a compressed Graph Saurus file (0xFD); anything else is\n"
-    "no MSX screen and is refused.\n"
+    "file saved raw is one) or a compressed Graph Saurus file (0xFD); a PICTURE is\n"
+    "a PNG, JPEG or BMP file; anything else is no MSX screen and is refused.\n"
     "\n"
     "A SCREEN - is read from standard input (not from a terminal): it has no name to\n"
     "tell its mode, so give -m, nor a palette file beside it (give one with -p).\n"
+    "\n";
+const char kHelpBeforeModes[] =
     "\n"
-    "  -o, --output BITMAP   the bitmap to write (one screen, or two with -i);\n"
-    "                        - writes it to standard output (not to a terminal)\n"
+    "  -o, --output BITMAP   the bitmap to write (one screen, or two with -i), or the\n"
+    "                        SCREEN made of a PICTURE; - writes it to standard output\n"
+    "                        (not to a terminal)\n"
     "  -d, --directory DIR   write each SCREEN to DIR with its extension replaced by .BMP\n"
     "                        (.png with -t png); NAME.SCx and NAME.S1x given together\n"
     "                        become one interlaced NAME.BMP; DIR is made when it does\n"
@@ -50,7 +59,9 @@ const char kHelpBeforeModes[] =
 const char kModeLead[] = "  -m, --mode MODE       ";
 const char kHelpBeforePalette[] =
     "  -i, --interlace       the two SCREENs are the fields of one interlaced picture of\n"
-    "                        424 lines: the first gives the even lines, the second the odd\n"
+    "                        424 lines: the first gives the even lines, the second the odd;\n"
+    "                        one PICTURE of twice the lines makes both fields, -o NAME.SCx\n"
+    "                        and NAME.S1x\n"
     "      --no-pair         with -d, convert every SCREEN alone, pairs too\n";
 const char kPaletteLead[] = "  -p, --palette FILE    ";
 const char kHelpAfterPalette[] =
@@ -72,7 +83,9 @@ const char kHelpAfterPalette[] =
     "                        60hz and 50hz keep the rows and widen each one (SCREEN 7:\n"
     "                        512x424 to 584 or 707 pixels), each pixel the mean of the\n"
     "                        bitmap pixels it covers, as the window's Size menu draws\n"
-    "                        it at 1x: a 24-bit .BMP or an RGB PNG. Not with -s\n"
+    "                        it at 1x: a 24-bit .BMP or a PNG. Not with -s. For\n"
+    "                        a PICTURE made into a screen, the MSX's pixels are taken\n"
+    "                        as that shape\n"
     "  -f, --force           convert short saves anyway: missing bytes read as 0 (black);\n"
     "                        and a file that is no MSX screen, read as a dump (its\n"
     "                        first 7 bytes skipped)\n"
@@ -90,8 +103,28 @@ const char kHelpAfterPalette[] =
     "  -V, --version         the program's version, copyright and licence\n"
     "  -h, --help            this text\n"
     "\n"
+    "Making a screen of a PICTURE (also -i, -p, --colours and --aspect above):\n"
+    "      --palette-file    write the palette beside the screen too, NAME.PL5 (and so\n"
+    "                        on), as a Convert of NAME.SC5 finds it\n"
+    "      --preview FILE    write what the MSX shows, decoded from the screen file\n"
+    "                        just written, as FILE: a .png or a .bmp\n"
+    "      --fit HOW         crop     fill the screen, cut equally from both sides (the\n"
+    "                                 default)\n"
+    "                        pad      all of the picture, the rest the background\n"
+    "                        stretch  all of the picture over all of the screen\n"
+    "      --dither KIND     floyd-steinberg (the default) or atkinson, error spread in\n"
+    "                        linear light to the pixels after; ordered, a 4x4 Bayer\n"
+    "                        matrix; or none, each pixel the nearest colour\n"
+    "      --background COLOUR\n"
+    "                        under transparent pixels and around a padded picture:\n"
+    "                        #RRGGBB, black (the default) or white\n"
+    "A picture already of the screen's size in the screen's colours is made exactly,\n"
+    "whatever the dithering.\n"
+    "\n"
     "A bitmap is written to a temporary file beside it and put in place only when it\n"
     "is complete: after any failure an existing file of that name is as it was.\n"
+    "The files of one picture (both fields, the palette file, the preview) are put in\n"
+    "place together or not at all.\n"
     "\n"
     "Exit status: 0 when every screen was converted; 1 when any could not be (the\n"
     "others are still converted, and each failure is told on stderr with the file and\n"
@@ -107,6 +140,10 @@ const char kHelpAfterPalette[] =
     "  pixador-convert *.SC? *.S1? -d converted\n"
     "  cat GIRL.SC8 | pixador-convert -m sc8 - -o GIRL.BMP\n"
     "  find . -name '*.S?\?' -print0 | pixador-convert --files-from - -0 -d converted\n"
+    "  pixador-convert photo.jpg -o PHOTO.SC5 --preview photo-sc5.png\n"
+    "  pixador-convert --dither ordered --palette-file drawing.png -o DRAWING.SC7\n"
+    "  pixador-convert -i tall.png -o TALL.SC8\n"
+    "  pixador-convert -m sc12 --fit pad --aspect 60hz *.jpg -d screens\n"
     "\n" PIXADOR_REPORT_PROBLEMS;
 
 // The option column, and the most a line of text takes after it.
@@ -115,9 +152,10 @@ constexpr size_t kTextColumns = 62;
 // The -m words' column within the text.
 constexpr size_t kModeWordColumns = 9;
 
-// `text` in lines of at most kTextColumns after the option column, the first
-// after `lead`.
-std::string Paragraph(const std::string& lead, const std::string& text) {
+// `text` in lines of at most `columns` after `indent` columns, the first after
+// `lead`: by default the text of an option, after the option column.
+std::string Paragraph(const std::string& lead, const std::string& text, size_t indent = kOptionColumn,
+                      size_t columns = kTextColumns) {
     std::string lines, line = lead;
     bool empty = true;
     size_t from = 0;
@@ -126,9 +164,9 @@ std::string Paragraph(const std::string& lead, const std::string& text) {
         if (to == std::string::npos) to = text.size();
         std::string word = text.substr(from, to - from);
         from = to + 1;
-        if (!empty && line.size() - kOptionColumn + 1 + word.size() > kTextColumns) {
+        if (!empty && line.size() - indent + 1 + word.size() > columns) {
             lines += line + "\n";
-            line = std::string(kOptionColumn, ' ');
+            line = std::string(indent, ' ');
             empty = true;
         }
         line += (empty ? "" : " ") + word;
@@ -192,7 +230,17 @@ std::string PaletteText() {
     return "the palette file to use in the modes with a palette (" + JoinWords(screens, ", ", ", ") +
            "). Without it the one beside the (first) SCREEN (its name with " + JoinWords(extensions, ", ", " or ") +
            "), else " + saved + ", else (not SCREEN " + JoinWords(classic, ", ", " or ") +
-           ") the second field's, else the MSX2's colours at power-on (told in one line, unless -q).";
+           ") the second field's, else the MSX2's colours at power-on (told in one line, unless -q). A PICTURE's "
+           "screen keeps FILE's colours exactly (a palette file, perhaps BSAVE'd), or with power-on the MSX2's "
+           "colours at power-on; without it a palette is chosen for the picture among the MSX2's 512 colours.";
+}
+
+// The modes pictures are made into, and how the mode is told.
+std::string MakingText() {
+    return "Each SCREEN whose content is a PNG, JPEG or BMP picture (its content decides, not its name) is made "
+           "into an MSX screen instead: of -m's mode, or of the one -o's name tells (NAME.SC5 ...; with -d, -m is "
+           "needed and each goes to DIR/<name>.SC5 and so on). Pictures are made into " +
+           MadeModeNames(", ", " and ") + ", fitted to the screen in linear light.";
 }
 
 }  // namespace
@@ -200,7 +248,7 @@ std::string PaletteText() {
 // Made when first asked for, not at every start: a file manager starts the
 // program once for each thumbnail.
 const std::string& HelpText(void) {
-    static const std::string text = kHelpBeforeModes + ModeLines() +
+    static const std::string text = kHelpBeforeMaking + Paragraph("", MakingText(), 0, 80) + kHelpBeforeModes + ModeLines() +
                                     Paragraph(std::string(kOptionColumn, ' '), ModeNamesText()) + kHelpBeforePalette +
                                     Paragraph(kPaletteLead, PaletteText()) + kHelpAfterPalette;
     return text;
@@ -216,7 +264,10 @@ struct OptionText {
     const char* type = nullptr;
     const char* size = nullptr;
     const char* jobs = nullptr;
+    const char* fit = nullptr;
     const char* aspect = nullptr;
+    const char* dither = nullptr;
+    const char* background = nullptr;
 };
 
 struct Option {
@@ -237,7 +288,6 @@ const Option kOptions[] = {
     {"type", 't', nullptr, [](CliOptions*, OptionText* t) { return &t->type; }},
     {"size", 's', nullptr, [](CliOptions*, OptionText* t) { return &t->size; }},
     {"jobs", 'j', nullptr, [](CliOptions*, OptionText* t) { return &t->jobs; }},
-    {"aspect", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->aspect; }},
     {"force", 'f', [](CliOptions* o) { return &o->force; }, nullptr},
     {"headerless", 0, [](CliOptions* o) { return &o->headerless; }, nullptr},
     {"info", 0, [](CliOptions* o) { return &o->info; }, nullptr},
@@ -248,6 +298,12 @@ const Option kOptions[] = {
     {"version", 'V', [](CliOptions* o) { return &o->version; }, nullptr},
     {"files-from", 0, nullptr, [](CliOptions* o, OptionText*) { return &o->filesFrom; }},
     {"null", '0', [](CliOptions* o) { return &o->nulSeparated; }, nullptr},
+    {"palette-file", 0, [](CliOptions* o) { return &o->writePaletteFile; }, nullptr},
+    {"preview", 0, nullptr, [](CliOptions* o, OptionText*) { return &o->preview; }},
+    {"fit", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->fit; }},
+    {"aspect", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->aspect; }},
+    {"dither", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->dither; }},
+    {"background", 0, nullptr, [](CliOptions*, OptionText* t) { return &t->background; }},
 };
 
 const Option* ByLetter(char letter) {
@@ -282,6 +338,85 @@ int SetValue(const Option& option, const char* value, CliOptions* options, Optio
     if (*target != nullptr) return Fail(problem, OptionName(option) + " is given more than once");
     if (*value == '\0') return Fail(problem, OptionName(option) + " needs a value that is not empty");
     *target = value;
+    return 1;
+}
+
+// One of `words` (ended by nullptr) as its value in `values`, or a message naming them.
+template <typename Value>
+int ReadChoice(const char* option, const char* given, const char* const* words, const Value* values, Value* target,
+               std::string* problem) {
+    if (given == nullptr) return 1;
+    std::vector<std::string> all;
+    for (int i = 0; words[i] != nullptr; ++i) {
+        if (std::strcmp(given, words[i]) == 0) {
+            *target = values[i];
+            return 1;
+        }
+        all.push_back(words[i]);
+    }
+    return Fail(problem, std::string("unknown ") + option + " \"" + given + "\": use " + JoinWords(all, ", ", " or "));
+}
+
+// A colour as #RRGGBB or RRGGBB (or #RGB), or black or white.
+bool ReadColour(const char* text, Rgb8* colour) {
+    if (std::strcmp(text, "black") == 0 || std::strcmp(text, "white") == 0) {
+        BYTE level = text[0] == 'w' ? 255 : 0;
+        *colour = Rgb8{level, level, level};
+        return true;
+    }
+    if (*text == '#') ++text;
+    size_t length = std::strlen(text);
+    if ((length != 6 && length != 3) || std::strspn(text, "0123456789abcdefABCDEF") != length) return false;
+    unsigned long value = std::strtoul(text, nullptr, 16);
+    if (length == 3) {
+        // #RGB is #RRGGBB with each digit twice.
+        unsigned long r = value >> 8 & 15, g = value >> 4 & 15, b = value & 15;
+        value = (r * 17) << 16 | (g * 17) << 8 | b * 17;
+    }
+    *colour = Rgb8{static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value)};
+    return true;
+}
+
+bool EndsWith(const char* name, const char* ending) {
+    size_t length = std::strlen(name), endingLength = std::strlen(ending);
+    return length >= endingLength && strcasecmp(name + length - endingLength, ending) == 0;
+}
+
+// The words of the options of making a screen, and which of those options was given.
+int ReadMakingWords(const OptionText& text, CliOptions* options, std::string* problem) {
+    static const char* const kFits[] = {"crop", "pad", "stretch", nullptr};
+    static const FitMode kFitValues[] = {FIT_CROP, FIT_PAD, FIT_STRETCH};
+    static const char* const kDithers[] = {"none", "floyd-steinberg", "atkinson", "ordered", nullptr};
+    static const DitherKind kDitherValues[] = {DITHER_NONE, DITHER_FLOYD_STEINBERG, DITHER_ATKINSON, DITHER_ORDERED};
+    if (!ReadChoice("fit", text.fit, kFits, kFitValues, &options->fit, problem) ||
+        !ReadChoice("dithering", text.dither, kDithers, kDitherValues, &options->dither, problem)) {
+        return 0;
+    }
+    if (text.background != nullptr && !ReadColour(text.background, &options->background)) {
+        return Fail(problem, std::string("--background needs a colour as #RRGGBB (or black or white), not \"") +
+                                 text.background + "\"");
+    }
+    if (options->palette != nullptr && std::strcmp(options->palette, "power-on") == 0) {
+        options->palette = nullptr;
+        options->powerOnPalette = true;
+    }
+    if (options->preview != nullptr) {
+        options->previewPng = EndsWith(options->preview, ".png");
+        if (!options->previewPng && !EndsWith(options->preview, ".bmp")) {
+            return Fail(problem, std::string("--preview needs a name ending in .png or .bmp, not \"") +
+                                     options->preview + "\"");
+        }
+    }
+    const struct {
+        bool given;
+        const char* name;
+    } making[] = {{options->writePaletteFile, "--palette-file"}, {options->preview != nullptr, "--preview"},
+                  {text.fit != nullptr, "--fit"},           {text.dither != nullptr, "--dither"},
+                  {text.background != nullptr, "--background"},
+                  {options->powerOnPalette, "-p (--palette) power-on"}};
+    for (const auto& option : making) {
+        if (option.given && options->makingOption == nullptr) options->makingOption = option.name;
+    }
     return 1;
 }
 
@@ -351,7 +486,7 @@ int ReadWords(const OptionText& text, CliOptions* options, std::string* problem)
         }
         options->jobs = static_cast<int>(jobs < MOST_CONVERSION_THREADS ? jobs : MOST_CONVERSION_THREADS);
     }
-    return 1;
+    return ReadMakingWords(text, options, problem);
 }
 
 // The rules on how -o/-d/-m/-i, standard input and --files-from combine, whatever
@@ -386,7 +521,75 @@ int CheckCombination(const CliOptions& options, std::string* problem) {
     return 1;
 }
 
+// The rules on what a picture's screen goes with, as far as the command line
+// alone tells (the content of each operand decides the rest, in its turn).
+int CheckMaking(const CliOptions& options, std::string* problem) {
+    OutputName output = options.output != nullptr ? OutputNameKind(options.output) : OUTPUT_NAMES_EITHER;
+    // What makes the output a bitmap, whatever the operands are.
+    std::string bitmap = options.thumbnailSize > 0 ? "-s (--size), which makes a thumbnail of a screen"
+                         : options.type != TYPE_FROM_NAME ? "-t (--type), which is for the bitmaps of screens"
+                         : output == OUTPUT_NAMES_BITMAP ? std::string("-o ") + options.output + ", a bitmap"
+                                                         : "";
+    if (options.makingOption != nullptr && !bitmap.empty()) {
+        return Fail(problem, std::string(options.makingOption) + " is for making an MSX screen of a picture: it does "
+                                                                 "not go with " + bitmap);
+    }
+    if (output == OUTPUT_NAMES_SCREEN) {
+        const char* withScreen = options.thumbnailSize > 0 ? "-s (--size)"
+                                 : options.type != TYPE_FROM_NAME ? "-t (--type)"
+                                 : options.inPlace ? "--in-place"
+                                                   : nullptr;
+        if (withScreen != nullptr) {
+            return Fail(problem, std::string("-o ") + options.output + " names an MSX screen, made of a picture; " +
+                                     withScreen + " is for the bitmaps made of screens");
+        }
+    }
+    if (options.preview != nullptr && options.directory != nullptr) {
+        return Fail(problem, "--preview FILE shows the screen made of one picture: use -o, not -d");
+    }
+    if (options.writePaletteFile && IsStandardInput(options.output)) {
+        return Fail(problem, "--palette-file writes the palette beside the screen: not beside standard output (-o -)");
+    }
+    int mode = MakeModeOf(options);
+    if (mode >= 0 && (output == OUTPUT_NAMES_SCREEN || options.makingOption != nullptr)) {
+        const ScreenModeRow& row = ModeRow(static_cast<ScreenMode>(mode));
+        if (EncodeModeOfScreen(mode, nullptr) < 0) {
+            return Fail(problem, std::string("pixador-convert cannot make SCREEN ") + row.screenNumber + " screens (it makes " +
+                                     MadeModeNames(", ", " and ") + ")");
+        }
+        if (options.writePaletteFile && row.paletteRule == PALETTE_RULE_NONE) {
+            return Fail(problem, std::string("--palette-file: SCREEN ") + row.screenNumber + " has no palette");
+        }
+    }
+    return 1;
+}
+
 }  // namespace
+
+OutputName OutputNameKind(const char* output) {
+    if (EndsWith(output, ".png") || EndsWith(output, ".bmp")) return OUTPUT_NAMES_BITMAP;
+    if (IsStandardInput(output)) return OUTPUT_NAMES_EITHER;
+    return ModeFromName(output, NAMES_OF_COMMAND_LINE) >= 0 ? OUTPUT_NAMES_SCREEN : OUTPUT_NAMES_EITHER;
+}
+
+int MakeModeOf(const CliOptions& options) {
+    int mode = options.mode;
+    if (mode == MODE_FROM_NAME) {
+        if (options.output == nullptr || OutputNameKind(options.output) != OUTPUT_NAMES_SCREEN) return -1;
+        mode = ModeFromName(options.output, NAMES_OF_COMMAND_LINE);
+    }
+    const ScreenModeRow& row = ModeRow(static_cast<ScreenMode>(mode));
+    if (options.interlace && row.fields == 1) return row.pairMode;
+    return mode;
+}
+
+std::string MadeModeNames(const char* separator, const char* last) {
+    std::vector<std::string> words;
+    for (const ScreenModeRow* row : ModesInScreenOrder()) {
+        if (row->fields == 1 && EncodeModeOfScreen(row->mode, nullptr) >= 0) words.push_back(row->optionName);
+    }
+    return JoinWords(words, separator, last);
+}
 
 int CheckScreens(const CliOptions& options, std::string* problem) {
     size_t screens = options.screens.size();
@@ -395,9 +598,12 @@ int CheckScreens(const CliOptions& options, std::string* problem) {
         return Fail(problem, "no SCREEN file given");
     }
     if (InterlacedPairAsked(options)) {
-        if (screens != 2) {
+        // One picture makes both fields, named after -o's screen.
+        bool onePicture = screens == 1 && options.output != nullptr &&
+                          OutputNameKind(options.output) == OUTPUT_NAMES_SCREEN;
+        if (screens != 2 && !onePicture) {
             return Fail(problem, "an interlaced pair (-i, or -m sc7int) takes exactly two screens (the first gives the "
-                                 "palette)");
+                                 "palette), or one picture and -o NAME.SC7 for its two fields");
         }
         return 1;
     }
@@ -488,7 +694,7 @@ int ParseCommandLine(int argc, char** argv, CliOptions* options, std::string* pr
         if (options->screens.empty() && options->filesFrom == nullptr) return Fail(problem, "--info needs a FILE");
         return 1;
     }
-    if (!CheckCombination(*options, problem)) return 0;
+    if (!CheckCombination(*options, problem) || !CheckMaking(*options, problem)) return 0;
     // The names of --files-from are still to come.
     return options->filesFrom != nullptr ? 1 : CheckScreens(*options, problem);
 }

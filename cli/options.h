@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/encode.h"
 #include "core/modes.h"
 #include "core/pixel_shape.h"
 
@@ -20,7 +21,8 @@ struct CliOptions {
     ColourRange range = COLOURS_CLASSIC;  // --colours
     OutputType type = TYPE_FROM_NAME;    // -t
     int thumbnailSize = 0;               // -s: a PNG scaled down to fit SIZE × SIZE; 0 for none
-    PixelShape aspect = SHAPE_SQUARE;    // --aspect: the pixel shape the picture is drawn in
+    PixelShape aspect = SHAPE_SQUARE;    // --aspect: the pixel shape the picture is drawn in (or, for a
+                                         // picture made into a screen, the MSX's pixels are taken as)
     int jobs = 1;                        // -j: conversions side by side; ParseCommandLine's default is
                                          // the processors online
     const char* palette = nullptr;       // -p: the palette file to use instead of the one beside the screen
@@ -37,7 +39,30 @@ struct CliOptions {
     const char* filesFrom = nullptr;     // --files-from FILE: more screens, one a line ("-": standard input)
     bool nulSeparated = false;           // -0: the names of --files-from end with a NUL, not a line feed
     std::vector<const char*> screens;    // the operands, in order, then the names of --files-from
+
+    // Making MSX screens of pictures (an operand whose content is a PNG, JPEG or BMP)
+    bool powerOnPalette = false;         // -p power-on: the MSX2's colours at power-on, kept
+    bool writePaletteFile = false;       // --palette-file: NAME.PL5 and so on beside the screen too
+    const char* preview = nullptr;       // --preview FILE: what the screen shows, as a .png or .bmp
+    bool previewPng = false;             // the preview's name ends in .png
+    FitMode fit = FIT_CROP;              // --fit
+    DitherKind dither = DITHER_FLOYD_STEINBERG;  // --dither
+    Rgb8 background = {0, 0, 0};         // --background: around a padded picture, under a transparent one
+    const char* makingOption = nullptr;  // the first given of the options only making a screen takes, as the
+                                         // messages name it ("--dither"); nullptr when none is
 };
+
+// What -o names, by its name alone: a bitmap (.png or .bmp, any case), an MSX
+// screen (a name the mode table reads a mode from), or neither ("-", or another name).
+enum OutputName { OUTPUT_NAMES_BITMAP, OUTPUT_NAMES_SCREEN, OUTPUT_NAMES_EITHER };
+OutputName OutputNameKind(const char* output);
+
+// The mode a picture is made into with these options: -m's, else the one -o's name
+// tells (a pair's with -i); -1 when neither tells one.
+int MakeModeOf(const CliOptions& options);
+// The -m words of the single screens that pictures can be made into, in SCREEN
+// order ("sc5, sc6 ... and sc12").
+std::string MadeModeNames(const char* separator, const char* last);
 
 // Reads argv[1..argc-1] into `options`. Returns 1, or 0 with `problem` saying in
 // plain English what is wrong with the command line. With --help the other rules

@@ -10,6 +10,7 @@
 
 #include "cli/messages.h"
 #include "jobs/filename.h"
+#include "jobs/make_screen.h"
 
 namespace {
 
@@ -143,25 +144,36 @@ uint32_t SecondOf(const BatchPlan& plan, size_t first) {
     return found != plan.pairs.end() && found->first == first ? found->second : UINT32_MAX;
 }
 
-// Marks the conversions that write one bitmap name: the later ones wait for the
+// The names a -d conversion may write: its bitmap, should its first screen be one,
+// and its screen, should it be a picture (which of them only its content tells).
+int CandidateNames(const CliOptions& options, const BatchPlan& plan, size_t first, char (*names)[FILE_NAME_BYTES]) {
+    int count = 0, mode = 0;
+    if (BitmapOf(options, options.screens[first], SecondOf(plan, first) != UINT32_MAX, names[count], FILE_NAME_BYTES,
+                 &mode)) {
+        ++count;
+    }
+    int made = MakeModeOf(options);
+    if (made >= 0 && EncodeModeOfScreen(made, nullptr) >= 0) {
+        char extension[8];
+        ScreenExtension(static_cast<ScreenMode>(made), extension);
+        if (BitmapNameInDirectory(names[count], FILE_NAME_BYTES, options.directory, options.screens[first], extension)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Marks the conversions that may write one name: the later ones wait for the
 // earlier's outcome (and are refused when it was written). Only the names' hashes
 // are held meanwhile, and nothing of them afterwards.
 void MarkSharedBitmaps(const CliOptions& options, BatchPlan* plan) {
-    char bitmap[FILE_NAME_BYTES];
-    int mode = 0;
-    auto hashOf = [&](size_t first, uint64_t* hash) {
-        if (!BitmapOf(options, options.screens[first], SecondOf(*plan, first) != UINT32_MAX, bitmap, sizeof bitmap,
-                      &mode)) {
-            return false;
-        }
-        *hash = Hash(bitmap);
-        return true;
-    };
+    char names[2][FILE_NAME_BYTES];
     std::vector<uint64_t> hashes;
     hashes.reserve(plan->conversions);
-    uint64_t hash = 0;
     for (size_t first = 0; first < plan->screens.size(); ++first) {
-        if (!(plan->screens[first] & SCREEN_IS_SECOND_FIELD) && hashOf(first, &hash)) hashes.push_back(hash);
+        if (plan->screens[first] & SCREEN_IS_SECOND_FIELD) continue;
+        int count = CandidateNames(options, *plan, first, names);
+        for (int k = 0; k < count; ++k) hashes.push_back(Hash(names[k]));
     }
     std::sort(hashes.begin(), hashes.end());
     std::vector<uint64_t> repeated;
@@ -175,16 +187,17 @@ void MarkSharedBitmaps(const CliOptions& options, BatchPlan* plan) {
     std::map<std::string, bool> seen;  // a name, and whether more than one conversion names it
     std::vector<std::pair<size_t, std::string>> sharing;
     for (size_t first = 0; first < plan->screens.size(); ++first) {
-        if ((plan->screens[first] & SCREEN_IS_SECOND_FIELD) || !hashOf(first, &hash) ||
-            !std::binary_search(repeated.begin(), repeated.end(), hash)) {
-            continue;
+        if (plan->screens[first] & SCREEN_IS_SECOND_FIELD) continue;
+        int count = CandidateNames(options, *plan, first, names);
+        for (int k = 0; k < count; ++k) {
+            if (!std::binary_search(repeated.begin(), repeated.end(), Hash(names[k]))) continue;
+            auto [entry, fresh] = seen.emplace(names[k], false);
+            if (!fresh) {
+                entry->second = true;
+                plan->screens[first] |= SCREEN_AFTER_SAME_BITMAP;
+            }
+            sharing.emplace_back(first, names[k]);
         }
-        auto [entry, fresh] = seen.emplace(bitmap, false);
-        if (!fresh) {
-            entry->second = true;
-            plan->screens[first] |= SCREEN_AFTER_SAME_BITMAP;
-        }
-        sharing.emplace_back(first, bitmap);
     }
     for (const auto& [first, name] : sharing) {
         if (seen[name]) plan->screens[first] |= SCREEN_SHARES_BITMAP;
@@ -197,7 +210,8 @@ BatchPlan PlanBatch(const CliOptions& options) {
     const std::vector<const char*>& screens = options.screens;
     BatchPlan plan;
     plan.screens.assign(screens.size(), 0);
-    if (InterlacedPairAsked(options)) {
+    // One picture with -i makes both fields itself.
+    if (InterlacedPairAsked(options) && screens.size() == 2) {
         plan.screens[1] = SCREEN_IS_SECOND_FIELD;
         plan.pairs.emplace_back(0, 1);
         plan.conversions = 1;
@@ -215,14 +229,98 @@ BatchPlan PlanBatch(const CliOptions& options) {
     return plan;
 }
 
+namespace {
+
+// Why a screen (its content is no picture) cannot be converted with options that
+// only making a screen of a picture takes, or "".
+std::string ScreenProblem(const CliOptions& options, const char* screen) {
+    if (options.makingOption != nullptr) {
+        return MessageAboutFile(screen, "is an MSX screen, not a picture: %s is for making screens of pictures",
+                                options.makingOption);
+    }
+    if (options.output != nullptr && OutputNameKind(options.output) == OUTPUT_NAMES_SCREEN) {
+        return MessageAboutFile(screen, "is an MSX screen, and %s would be one again: a screen becomes a bitmap "
+                                        "(-o NAME.BMP or NAME.png)",
+                                EscapedName(options.output).c_str());
+    }
+    if (InterlacedPairAsked(options) && options.screens.size() == 1) {
+        return MessageAboutFile(screen, "is an MSX screen: an interlaced pair of screens takes two (-i A.SC7 B.SC7)");
+    }
+    return "";
+}
+
+// What is made of `screen` should its content be a picture.
+void PlanMaking(const CliOptions& options, const char* screen, bool paired, PlannedConversion* conversion) {
+    conversion->makeMode = MakeModeOf(options);
+    std::string& problem = conversion->makeProblem;
+    bool bitmapOutput = options.output != nullptr && OutputNameKind(options.output) == OUTPUT_NAMES_BITMAP;
+    if (bitmapOutput) {
+        problem = MessageAboutFile(screen, "is a picture, and %s would be a picture again: name the MSX screen to make "
+                                           "(-o NAME.SC5), and see it with --preview %s",
+                                   EscapedName(options.output).c_str(), EscapedName(options.output).c_str());
+        return;
+    }
+    if (conversion->makeMode < 0 && options.interlace && options.mode != MODE_FROM_NAME) {
+        problem = MessageAboutFile(screen, "is a picture, and SCREEN %s has no interlaced form",
+                                   ModeRow(static_cast<ScreenMode>(options.mode)).screenNumber);
+        return;
+    }
+    if (conversion->makeMode < 0) {
+        problem = MessageAboutFile(screen, "is a picture: give the MSX screen to make with -m %s, or -o NAME.SC5",
+                                   MadeModeNames("|", "|").c_str());
+        return;
+    }
+    const ScreenModeRow& row = ModeRow(static_cast<ScreenMode>(conversion->makeMode));
+    const char* unwanted = options.thumbnailSize > 0 ? "-s (--size)"
+                           : options.type != TYPE_FROM_NAME ? "-t (--type)"
+                           : options.inPlace ? "--in-place"
+                                             : nullptr;
+    if (paired) {
+        problem = MessageAboutFile(screen, "is a picture: it makes both fields of an interlaced pair itself (-i)");
+    } else if (EncodeModeOfScreen(conversion->makeMode, nullptr) < 0) {
+        problem = MessageAboutFile(screen, "is a picture, and pixador-convert cannot make SCREEN %s screens (it makes %s)",
+                                   row.screenNumber, MadeModeNames(", ", " and ").c_str());
+    } else if (unwanted != nullptr) {
+        problem = MessageAboutFile(screen, "is a picture, made into an MSX screen: %s is for the bitmaps made of screens",
+                                   unwanted);
+    } else if (row.paletteRule == PALETTE_RULE_NONE && (options.writePaletteFile || options.powerOnPalette ||
+                                                         options.palette != nullptr)) {
+        problem = MessageAboutFile(screen, "is a picture, and SCREEN %s has no palette: %s", row.screenNumber,
+                                   options.writePaletteFile ? "--palette-file has nothing to write"
+                                                            : "-p (--palette) has nothing to choose");
+    }
+    if (!problem.empty()) return;
+    char extension[8];
+    ScreenExtension(static_cast<ScreenMode>(conversion->makeMode), extension);
+    char made[FILE_NAME_BYTES], other[FILE_NAME_BYTES];
+    bool fits = options.output != nullptr
+                    ? NameFits(options.output, made, sizeof made)
+                    : BitmapNameInDirectory(made, sizeof made, options.directory, screen, extension) != 0;
+    // The other files take their names from the first: they must fit too.
+    if (fits && row.fields == 2) fits = SecondFieldName(made, static_cast<ScreenMode>(conversion->makeMode), other, sizeof other);
+    if (fits && options.writePaletteFile) fits = PaletteFileName(made, static_cast<ScreenMode>(conversion->makeMode), other, sizeof other);
+    if (!fits) {
+        problem = MessageAboutFile(screen, "the screen's name would be too long");
+        return;
+    }
+    conversion->made = made;
+}
+
+}  // namespace
+
 PlannedConversion PlanConversion(const CliOptions& options, const BatchPlan& plan, size_t first) {
     const char* screen = options.screens[first];
     uint32_t second = SecondOf(plan, first);
-    PlannedConversion conversion{0, screen, second != UINT32_MAX ? options.screens[second] : nullptr, "", FALSE, ""};
+    PlannedConversion conversion{0, screen, second != UINT32_MAX ? options.screens[second] : nullptr, "", FALSE, "",
+                                 -1, "", ""};
+    PlanMaking(options, screen, second != UINT32_MAX, &conversion);
     char bitmap[FILE_NAME_BYTES];
     bool fits = BitmapOf(options, screen, second != UINT32_MAX, bitmap, sizeof bitmap, &conversion.mode);
+    std::string screenProblem = ScreenProblem(options, screen);
     int single = ModeOf(options, screen);
-    if (conversion.mode < 0 && single >= 0) {
+    if (!screenProblem.empty()) {
+        conversion.problem = screenProblem;
+    } else if (conversion.mode < 0 && single >= 0) {
         conversion.problem = MessageAboutFile(screen, "SCREEN %s has no interlaced form: it takes one screen, not -i",
                                               ModeRow(static_cast<ScreenMode>(single)).screenNumber);
     } else if (conversion.mode < 0) {

@@ -16,6 +16,12 @@ struct PlannedConversion {
     std::string bitmap;
     BOOL png;             // written as a PNG, else a .BMP
     std::string problem;  // why it cannot be converted, to be told in its turn; "" when it can
+    // The same for what is made of screen1 when its content is a picture (PNG, JPEG
+    // or BMP): the screen's mode (a pair's with -i), its (first field's) file, and
+    // why none can be made.
+    int makeMode;
+    std::string made;
+    std::string makeProblem;
 };
 
 // The bitmap a screen becomes with -d: DIR/<the screen's file-name part with its

@@ -54,14 +54,14 @@ struct Channel {
     }
 };
 
-ReadResult Fail(ReadResult result, std::string* reason, const char* text) {
+PictureReadResult Fail(PictureReadResult result, std::string* reason, const char* text) {
     if (reason != nullptr) *reason = text;
     return result;
 }
 
 }  // namespace
 
-ReadResult ReadBmp(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason) {
+PictureReadResult ReadBmp(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason) {
     const Bytes file{bytes, length};
     if (length < kFileHeader + kCoreHeader) return Fail(READ_MALFORMED, reason, "the BMP ends inside its headers");
     const size_t pixelsAt = file.Read(10, 4);
@@ -105,7 +105,7 @@ ReadResult ReadBmp(const BYTE* bytes, size_t length, RgbImage* image, std::strin
         return Fail(READ_UNSUPPORTED, reason, "a BMP of an unusual number of bits a pixel");
     }
     if (fields && bits != 16 && bits != 32) return Fail(READ_MALFORMED, reason, "a BMP with bit fields of the wrong depth");
-    if (ReadResult size = CheckPictureSize(width, height, reason); size != READ_OK) return size;
+    if (PictureReadResult size = CheckPictureSize(width, height, reason); size != READ_OK) return size;
 
     // Bit fields follow a 40-byte header, or lie inside a larger one at the same place.
     size_t tableAt = kFileHeader + headerSize;

@@ -105,7 +105,20 @@ EncodeOptions DefaultEncodeOptions(EncodeMode mode) {
     return options;
 }
 
-EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options, EncodedScreen* screen) {
+int EncodeModeOfScreen(int mode, BOOL* interlaced) {
+    for (const EncodeModeRow& row : kRows) {
+        if (row.decodeMode < 0) continue;
+        bool pair = row.decodePairMode >= 0 && mode == row.decodePairMode;  // SCREEN 2 and 4 have none
+        if (mode == row.decodeMode || pair) {
+            if (interlaced != nullptr) *interlaced = pair;
+            return row.mode;
+        }
+    }
+    return -1;
+}
+
+EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options, EncodedScreen* screen,
+                           const ProgressSink* progress) {
     if (!IsEncodeMode(options.mode) || picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height * 3) {
         return ENCODE_BAD_OPTIONS;
@@ -116,11 +129,15 @@ EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options
         screen->options = options;
         screen->row = &row;
         screen->fields = options.interlaced ? 2 : 1;
+        // The steps' shares of the work, roughly as they take time.
+        auto stop = [progress](int percent) { return progress != nullptr && ReportAndCheck(progress, percent); };
         FitPicture(picture, row.width, row.lines * screen->fields, options.fit, options.aspect, options.background,
                    &screen->target);
+        if (stop(30)) return ENCODE_CANCELLED;
         screen->modelled.Resize(row.width, row.lines * screen->fields);
         std::memset(screen->palette, 0, sizeof screen->palette);
         if (row.colours > 0) MakePalette(row, options, screen->target, screen->palette);
+        if (stop(50)) return ENCODE_CANCELLED;
 
         EncodeJob job{};
         job.row = &row;
@@ -143,25 +160,27 @@ EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options
         }
         job.modelled = &screen->modelled;
         row.encode(job);
+        if (stop(100)) return ENCODE_CANCELLED;
     } catch (const std::bad_alloc&) {
         return ENCODE_NO_MEMORY;
     }
     return ENCODE_OK;
 }
 
-BOOL WriteScreenFile(const EncodedScreen& screen, int field, const WriteSink* sink) {
+DWORD ScreenFileBytes(const EncodedScreen& screen) { return 7 + screen.row->dataBytes; }
+
+BOOL WriteScreenFile(const EncodedScreen& screen, int field, const ByteSink* sink) {
     if (field < 0 || field >= screen.fields) return FALSE;
     const std::vector<BYTE>& video = screen.video[field];
     const DWORD end = static_cast<DWORD>(video.size()) - 1;
     // BSAVE's header: 0xFE, then the start, end and execution addresses, little-endian.
     const BYTE header[7] = {0xFE, 0x00, 0x00, static_cast<BYTE>(end & 0xFF), static_cast<BYTE>(end >> 8), 0x00, 0x00};
-    return sink->Write(sink->context, header, sizeof header) &&
-           sink->Write(sink->context, video.data(), static_cast<DWORD>(video.size()));
+    return PutBytes(sink, header, sizeof header) && PutBytes(sink, video.data(), static_cast<DWORD>(video.size()));
 }
 
-BOOL WritePaletteFile(const EncodedScreen& screen, const WriteSink* sink) {
+BOOL WritePaletteFile(const EncodedScreen& screen, const ByteSink* sink) {
     if (screen.row->colours == 0) return FALSE;
-    return sink->Write(sink->context, screen.palette, MSX_PALETTE_BYTES);
+    return PutBytes(sink, screen.palette, MSX_PALETTE_BYTES);
 }
 
 PreviewResult MakePreviewPicture(EncodeMode mode, int fields, const std::vector<BYTE>* files,

@@ -8,8 +8,9 @@
 #include "core/dither.h"
 #include "core/fit.h"
 #include "core/picture.h"
+#include "core/progress.h"
 #include "core/rgb_image.h"
-#include "core/write_sink.h"
+#include "core/sink.h"
 
 enum EncodeMode {
     ENCODE_SC2,   // 256 × 192, patterns: two colours of 16 in every 8 × 1 segment
@@ -79,6 +80,11 @@ struct EncodeModeRow {
 const EncodeModeRow& EncodeModeRowOf(EncodeMode mode);
 BOOL IsEncodeMode(int value);
 
+// The encoder of the screens of `mode` (a ScreenMode, a pair's included): the mode
+// written, and in `interlaced` whether a pair of fields is; -1 when nothing writes it
+// (a mode PIXADOR decodes but cannot make, or no mode at all).
+int EncodeModeOfScreen(int mode, BOOL* interlaced);
+
 struct EncodedScreen {
     EncodeOptions options;
     const EncodeModeRow* row;
@@ -94,17 +100,23 @@ enum EncodeResult {
     ENCODE_OK,
     ENCODE_BAD_OPTIONS,  // no such mode, interlace asked of SCREEN 2 or 4, an empty picture
     ENCODE_NO_MEMORY,
+    ENCODE_CANCELLED,    // the user asked to stop
 };
 
-EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options, EncodedScreen* screen);
+// `progress` (or nullptr) is told the share of the work done, 0 to 100, after each
+// step (the fitting, the palette, the pixels), and asked each time whether to stop.
+EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options, EncodedScreen* screen,
+                           const ProgressSink* progress = nullptr);
 
+// The length of each BSAVE file of `screen`: the 7-byte header and row->dataBytes.
+DWORD ScreenFileBytes(const EncodedScreen& screen);
 // The BSAVE file of field `field` (0, or 1 of a pair): the 7-byte header (0xFE, start
 // 0, end row->dataBytes - 1, execution 0) and the field's video memory. FALSE when
 // the sink failed.
-BOOL WriteScreenFile(const EncodedScreen& screen, int field, const WriteSink* sink);
+BOOL WriteScreenFile(const EncodedScreen& screen, int field, const ByteSink* sink);
 // The palette file (NAME.PL5 and so on): the 32 bytes of the palette table, as the
 // decoder reads a palette file. FALSE when the mode has no palette or the sink failed.
-BOOL WritePaletteFile(const EncodedScreen& screen, const WriteSink* sink);
+BOOL WritePaletteFile(const EncodedScreen& screen, const ByteSink* sink);
 
 enum PreviewResult {
     PREVIEW_OK,

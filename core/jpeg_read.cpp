@@ -89,7 +89,7 @@ void CmykToRgb(const BYTE* cmyk, size_t pixels, bool inverted, BYTE* rgb) {
 
 }  // namespace
 
-ReadResult ReadJpeg(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason) {
+PictureReadResult ReadJpeg(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason) {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
     Errors errors;
@@ -107,7 +107,7 @@ ReadResult ReadJpeg(const BYTE* bytes, size_t length, RgbImage* image, std::stri
     };
 
     int orientation = 1;
-    ReadResult result = ReadHeader(&info, &errors, bytes, length, &orientation)
+    PictureReadResult result = ReadHeader(&info, &errors, bytes, length, &orientation)
                             ? CheckPictureSize(info.output_width, info.output_height, reason)
                             : damaged();
     const bool cmyk = info.out_color_space == JCS_CMYK;

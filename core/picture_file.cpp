@@ -23,7 +23,7 @@ PictureKind PictureKindOf(const BYTE* bytes, size_t length) {
     return PICTURE_UNKNOWN;
 }
 
-ReadResult CheckPictureSize(long width, long height, std::string* reason) {
+PictureReadResult CheckPictureSize(long width, long height, std::string* reason) {
     if (width <= 0 || height <= 0) {
         SetReason(reason, "the picture has no pixels");
         return READ_MALFORMED;
@@ -35,10 +35,10 @@ ReadResult CheckPictureSize(long width, long height, std::string* reason) {
     return READ_OK;
 }
 
-ReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
+PictureReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
                        std::string* reason) {
     *image = RgbImage();
-    ReadResult result;
+    PictureReadResult result;
     switch (PictureKindOf(bytes, length)) {
         case PICTURE_PNG: result = ReadPng(bytes, length, options, image, reason); break;
         case PICTURE_JPEG: result = ReadJpeg(bytes, length, image, reason); break;

@@ -9,7 +9,7 @@
 
 enum PictureKind { PICTURE_UNKNOWN, PICTURE_PNG, PICTURE_JPEG, PICTURE_BMP };
 
-enum ReadResult {
+enum PictureReadResult {
     READ_OK,
     READ_NOT_A_PICTURE,  // none of the kinds: no PNG signature, no JPEG start, no "BM"
     READ_MALFORMED,      // the kind's rules are broken (cut short, a bad header, corrupt data)
@@ -32,17 +32,17 @@ PictureKind PictureKindOf(const BYTE* bytes, size_t length);
 // Reads the picture in `bytes` into `image`. On failure `image` is left empty and
 // `reason` (when given) says what is wrong in plain English, e.g. "the PNG ends
 // early" or "a BMP compressed with RLE8 is not read".
-ReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
+PictureReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
                        std::string* reason);
 
 // The readers of each kind, for ReadPicture (and tests).
-ReadResult ReadPng(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
+PictureReadResult ReadPng(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
                    std::string* reason);
 // Honours the orientation of the EXIF block (APP1) if the file has one.
-ReadResult ReadJpeg(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason);
+PictureReadResult ReadJpeg(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason);
 // 1, 4 and 8 bits with a colour table, 16, 24 and 32 bits (BI_RGB, or BI_BITFIELDS
 // masks), bottom-up or top-down; alpha is not read.
-ReadResult ReadBmp(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason);
+PictureReadResult ReadBmp(const BYTE* bytes, size_t length, RgbImage* image, std::string* reason);
 
 // Whether `width` × `height` may be read; sets the reason when not.
-ReadResult CheckPictureSize(long width, long height, std::string* reason);
+PictureReadResult CheckPictureSize(long width, long height, std::string* reason);

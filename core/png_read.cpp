@@ -95,7 +95,7 @@ void Compose(const BYTE* rgba, int width, Rgb8 background, BYTE* rgb) {
 
 }  // namespace
 
-ReadResult ReadPng(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
+PictureReadResult ReadPng(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
                    std::string* reason) {
     PngSource source{bytes, length, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
@@ -107,7 +107,7 @@ ReadResult ReadPng(const BYTE* bytes, size_t length, const ReadOptions& options,
     }
     png_set_read_fn(png, &source, ReadPiece);
 
-    ReadResult result = READ_OK;
+    PictureReadResult result = READ_OK;
     Header header{};
     if (!ReadHeader(png, info, &header)) {
         result = READ_MALFORMED;

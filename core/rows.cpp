@@ -30,7 +30,7 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
             if (room == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
             if (doubled) lineRow = target;
         }
-        if ((mode.lines - 1 - done) % 5 == 0) percent += 2;
+        percent = LinePercent(mode.lines, done, percent);
         if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
     }
     return EMIT_COMPLETED;

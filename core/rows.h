@@ -26,9 +26,11 @@ enum RowOrder { ROWS_BOTTOM_UP, ROWS_TOP_DOWN };
 // a multiple of 5 (96 after the last of 212); stops at once when the user cancels.
 // The writers' own reports (3, 5, perhaps 10) come before.
 //
-// Nothing here has a destructor, so that libpng's errors may jump out of a sink's
-// Write through it.
 EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* rows, const ProgressSink* progress);
+
+// The percent told after source line `done` (0 first) of `lines`, `before` being
+// the one told after the line before (10 before the first): the schedule above.
+inline int LinePercent(int lines, int done, int before) { return (lines - 1 - done) % 5 == 0 ? before + 2 : before; }
 
 // The picture's pixels as red, green, blue, rows top-down, into `rgb` (3 bytes a
 // pixel of the layout's width and height), through WriteRows and its reports:

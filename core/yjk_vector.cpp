@@ -7,6 +7,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 
 namespace {
 
@@ -183,10 +184,11 @@ int Blocks(const BYTE* line, int lineBytes, ColourRange range, const RGBQUAD* pa
 
 }  // namespace
 
-BOOL VectorYjkAvailable(void) {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
+// What the dynamic loader found at start (usable: the processor has it and the
+// system saves its registers). GCC's __builtin_cpu_supports would link in its own
+// detection, run before main by every process: a dozen CPUID instructions, each a
+// trip to the hypervisor on a virtual machine (4-5 microseconds apiece here).
+BOOL VectorYjkAvailable(void) { return CPU_FEATURE_ACTIVE(AVX2); }
 
 void DecodeYjkVector(const BYTE* line, int lineBytes, ColourRange range, BYTE* row) {
     int done = Blocks(line, lineBytes, range, nullptr, row);

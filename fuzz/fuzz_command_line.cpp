@@ -1,8 +1,10 @@
 // libFuzzer target: arbitrary command lines through pixador-convert's option
 // parser, the bitmap names of a -d batch, the mode a name stands for and the
 // escaping of names for stderr; then the batch itself, side by side, interrupted
-// after a number of steps. A fuzzed name never reaches the files of the machine it
-// runs on: the batch converts files of the same names made in a folder of its own.
+// after a number of steps, in both directions: some of its files are pictures
+// (BMPs, whole or cut), made into screens. A fuzzed name never reaches the files
+// of the machine it runs on: the batch converts files of the same names made in a
+// folder of its own, and writes only there.
 //
 // An input is the words of a command line, each ended by a NUL (the last one by
 // the end of the input), as argv[1..] holds them. Its first byte also says after
@@ -28,6 +30,7 @@
 #include "cli/options.h"
 #include "cli/plan.h"
 #include "cli/screenlist.h"
+#include "core/encode.h"
 #include "core/modes.h"
 #include "jobs/filename.h"
 #include "win16/kernel_faults.h"
@@ -111,16 +114,26 @@ void CheckParsed(const CliOptions& options) {
     bool counted = options.filesFrom == nullptr;
     Require(!options.screens.empty() || !counted);
     Require((options.output != nullptr) != (options.directory != nullptr));
-    for (const char* value : {options.output, options.directory, options.palette, options.filesFrom}) {
+    for (const char* value : {options.output, options.directory, options.palette, options.filesFrom, options.preview}) {
         Require(value == nullptr || *value != '\0');
     }
+    // The options of making a screen never go with a bitmap that the line alone
+    // tells (-s, -t, -o NAME.png), and a preview is of one picture.
+    if (options.makingOption != nullptr) {
+        Require(options.thumbnailSize == 0 && options.type == TYPE_FROM_NAME);
+        Require(options.output == nullptr || OutputNameKind(options.output) != OUTPUT_NAMES_BITMAP);
+    }
+    Require(options.preview == nullptr || options.output != nullptr);
     Require(options.mode == MODE_FROM_NAME || IsScreenMode(options.mode));
     Require(!options.nulSeparated || options.filesFrom != nullptr);
     int standardInputs = IsStandardInput(options.filesFrom) ? 1 : 0;
     for (const char* screen : options.screens) standardInputs += IsStandardInput(screen) ? 1 : 0;
     Require(standardInputs <= 1);
     bool pair = InterlacedPairAsked(options);
-    if (pair) Require(options.output != nullptr && (options.screens.size() == 2 || !counted));
+    // A pair of screens, or one picture that makes both fields of a screen -o names.
+    bool onePicture = options.screens.size() == 1 && options.output != nullptr &&
+                      OutputNameKind(options.output) == OUTPUT_NAMES_SCREEN;
+    if (pair) Require(options.output != nullptr && (options.screens.size() == 2 || onePicture || !counted));
     if (options.output != nullptr && !pair && counted) Require(options.screens.size() == 1);
     // Every planned conversion has a mode and a bitmap, or says why not; a pair's
     // second field is one of the operands.
@@ -131,7 +144,12 @@ void CheckParsed(const CliOptions& options) {
         if (plan.screens[first] & SCREEN_IS_SECOND_FIELD) continue;
         ++conversions;
         PlannedConversion conversion = PlanConversion(options, plan, first);
-        Require(conversion.problem.empty() == (IsScreenMode(conversion.mode) && !conversion.bitmap.empty()));
+        Require(!conversion.problem.empty() || (IsScreenMode(conversion.mode) && !conversion.bitmap.empty()));
+        Require(conversion.bitmap.empty() || IsScreenMode(conversion.mode));
+        // What is made of a picture: a mode with an encoder and a name, or why not.
+        Require(conversion.makeProblem.empty() ==
+                (conversion.makeMode >= 0 && EncodeModeOfScreen(conversion.makeMode, nullptr) >= 0 &&
+                 !conversion.made.empty()));
         if (conversion.screen2 != nullptr && conversion.problem.empty()) {
             Require(ModeRow(static_cast<ScreenMode>(conversion.mode)).fields == 2);
         }
@@ -170,23 +188,49 @@ uint32_t NameHash(const std::string& name) {
     return hash;
 }
 
+uint32_t NextRandom(uint32_t* state) {
+    *state ^= *state << 13;
+    *state ^= *state >> 17;
+    *state ^= *state << 5;
+    return *state;
+}
+
+// A 24-bit BMP of a few pixels each way (up to 40), of bytes that follow from
+// `state`, cut short at times.
+std::vector<uint8_t> PictureBytes(uint32_t state) {
+    int width = 1 + static_cast<int>(NextRandom(&state) % 40), height = 1 + static_cast<int>(NextRandom(&state) % 40);
+    size_t row = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    uint32_t size = static_cast<uint32_t>(54 + row * height);
+    std::vector<uint8_t> bytes = {'B', 'M'};
+    auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put(size, 4), put(0, 4), put(54, 4), put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4);
+    put(1, 2), put(24, 2), put(0, 4), put(static_cast<uint32_t>(row * height), 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    while (bytes.size() < size) bytes.push_back(static_cast<uint8_t>(NextRandom(&state) >> 24));
+    if (NextRandom(&state) % 5 == 0) bytes.resize(bytes.size() - 1 - NextRandom(&state) % (bytes.size() - 1));
+    return bytes;
+}
+
 // A file of one of the lengths around the limits a screen or a palette has,
 // chosen by its name, of bytes that follow from its name too: most a BSAVE dump,
-// some a compressed Graph Saurus file, some no MSX screen at all.
+// some a compressed Graph Saurus file, some no MSX screen at all; or (for one name
+// in four) a picture.
 void MakeInput(const std::string& name) {
     static constexpr size_t kLengths[] = {0,          3,          7 + 32,    7 + 27136, 7 + 0x76A0, 7 + 54272,
                                           7 + 64159, 7 + 0xFAA0, 70000,     7 + 0x0600, 7 + 0x3800, 7 + 0x1BA0};
-    uint32_t state = NameHash(name) | 1;
-    uint32_t kind = (state >> 8) % 5;
-    std::vector<uint8_t> bytes(kLengths[state % (sizeof kLengths / sizeof kLengths[0])]);
-    for (uint8_t& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = static_cast<uint8_t>(state >> 24);
+    // By its own name, not its folder's (which differs from run to run).
+    uint32_t state = NameHash(FileNamePart(name.c_str())) | 1;
+    std::vector<uint8_t> bytes;
+    if ((state >> 8) % 4 == 0) {
+        bytes = PictureBytes(state);
+    } else {
+        uint32_t kind = (state >> 10) % 5;
+        bytes.resize(kLengths[state % (sizeof kLengths / sizeof kLengths[0])]);
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(NextRandom(&state) >> 24);
+        if (bytes.size() >= 7 && kind < 3) bytes[0] = 0xFE;
+        if (bytes.size() >= 7 && kind == 3) bytes[0] = 0xFD;
     }
-    if (bytes.size() >= 7 && kind < 3) bytes[0] = 0xFE;
-    if (bytes.size() >= 7 && kind == 3) bytes[0] = 0xFD;
     FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) std::abort();
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
@@ -207,11 +251,21 @@ uint32_t LittleEndian32(const std::vector<uint8_t>& bytes, size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
-// A bitmap the batch left is whole: a .BMP as long as its header says, a PNG that
-// ends with its IEND chunk.
-bool Whole(const std::vector<uint8_t>& bytes) {
+// A file the batch left is whole: a .BMP as long as its header says, a PNG that
+// ends with its IEND chunk, a screen as long as its BSAVE header says, a palette
+// file (named so) of 16 colours.
+bool Whole(const std::string& name, const std::vector<uint8_t>& bytes) {
     static constexpr uint8_t kPngEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
     if (bytes.size() >= 14 && bytes[0] == 'B' && bytes[1] == 'M') return LittleEndian32(bytes, 2) == bytes.size();
+    if (bytes.size() >= 7 && bytes[0] == 0xFE) {
+        size_t start = bytes[1] | bytes[2] << 8, end = bytes[3] | bytes[4] << 8;
+        return start == 0 && bytes.size() == 7 + end + 1;
+    }
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.size() == dot + 4 && (name[dot + 1] == 'P' || name[dot + 1] == 'p') &&
+        (name[dot + 2] == 'L' || name[dot + 2] == 'l')) {
+        return bytes.size() == 32;
+    }
     return bytes.size() > 8 + sizeof kPngEnd && bytes[0] == 0x89 && bytes[1] == 'P' &&
            std::memcmp(bytes.data() + bytes.size() - sizeof kPngEnd, kPngEnd, sizeof kPngEnd) == 0;
 }
@@ -240,6 +294,7 @@ void RunBatch(CliOptions options, int steps) {
     for (const char* screen : options.screens) names.push_back(InWorkFolder("in", screen));
     std::string palette = options.palette != nullptr ? InWorkFolder("in", options.palette) : "";
     std::string output = options.output != nullptr ? InWorkFolder("out", options.output) : "";
+    std::string preview = options.preview != nullptr ? InWorkFolder("out", options.preview) : "";
     std::string directory = WorkDirectory() + "/out";
     std::set<std::string> made;
     for (const std::string& name : names) {
@@ -279,6 +334,7 @@ void RunBatch(CliOptions options, int steps) {
     }
     if (!CheckScreens(options, &problem)) return;
     options.palette = palette.empty() ? nullptr : palette.c_str();
+    options.preview = preview.empty() ? nullptr : preview.c_str();
     if (options.output != nullptr) {
         std::filesystem::create_directory(directory);
         options.output = output.c_str();
@@ -316,7 +372,7 @@ void RunBatch(CliOptions options, int steps) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         Require(!TemporaryName(name));  // no temporary file left
-        Require(Whole(ReadWhole(directory + "/" + name)));
+        Require(Whole(name, ReadWhole(directory + "/" + name)));
     }
     ::closedir(listing);
 }

@@ -181,7 +181,9 @@ JobHost HostFor(RecordingHost* recording) {
                        auto* host = static_cast<RecordingHost*>(c);
                        host->CheckNothingAfterTheEnd();
                        if (screen == nullptr || paletteName == nullptr || ++host->powerOnNotes > 1) std::abort();
-                   }};
+                   },
+                   // A Convert or View says every failure through Failed.
+                   [](void*, JobFailure, LPCSTR, LPCSTR) { std::abort(); }};
 }
 
 void ArmFault(const Recipe& recipe) {

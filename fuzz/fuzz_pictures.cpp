@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.background = Rgb8{data[0], data[0], data[0]};
     RgbImage image;
     std::string reason;
-    ReadResult result = ReadPicture(data + 1, size - 1, options, &image, &reason);
+    PictureReadResult result = ReadPicture(data + 1, size - 1, options, &image, &reason);
     if (result == READ_OK) {
         if (image.width <= 0 || image.height <= 0 ||
             image.pixels.size() != static_cast<size_t>(image.width) * image.height * 3) {

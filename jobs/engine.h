@@ -78,6 +78,9 @@ enum JobFailure {
     FAILED_TO_CREATE,   // the bitmap file cannot be created
     FAILED_TO_WRITE,    // writing, closing or putting the bitmap in place failed
     FAILED_NOT_SCREEN,  // a screen file starts as no MSX screen (CONTENT_MSX_SCREEN)
+    // Only in making a screen of a picture (jobs/make_screen.h):
+    FAILED_NOT_A_PICTURE,  // the picture is none that the readers take, or is broken
+    FAILED_NOT_A_PALETTE,  // the palette file to keep holds fewer than its 16 colours
 };
 
 // What the short-data rule found, for the host's question.
@@ -105,6 +108,9 @@ struct JobHost {
     // takes the MSX2's power-on colours. Not a failure; nullptr when there is nobody
     // to tell.
     void (*UsingPowerOnPalette)(void* context, LPCSTR screen, LPCSTR paletteName);
+    // A step failed for a reason the job can say in plain English ("the PNG ends
+    // early"); the job ends after this. nullptr: Failed is told instead, without it.
+    void (*FailedWithReason)(void* context, JobFailure failure, LPCSTR file, LPCSTR reason);
 };
 
 enum JobResult {

@@ -6,24 +6,28 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
-#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "win16/kernel_host.h"
 
 namespace {
 
-void (*temporaryWatch)(LPCSTR) = nullptr;
+void (*temporaryWatch)(LPCSTR, BOOL) = nullptr;
 bool unnamedAllowed = true;
 
 constexpr int kNameAttempts = 16;
@@ -31,11 +35,28 @@ constexpr int kNameAttempts = 16;
 // Files are put in place one at a time. The kernel names files in a directory one
 // at a time anyway (and a batch writes into one directory), but threads that wait
 // for it there spin; replacing a file can take long (ext4 starts writing the new
-// one out first), and then the waiters slow everything down. Waiting here, they sleep.
-std::mutex placingLock;
+// one out first), and then the waiters slow everything down. Waiting here, they
+// spin a little (linking a new name takes microseconds: a handover to a sleeping
+// thread would take longer) and then sleep.
+class PlacingLock {
+public:
+    PlacingLock() {
+        pthread_mutexattr_t kind;
+        pthread_mutexattr_init(&kind);
+        pthread_mutexattr_settype(&kind, PTHREAD_MUTEX_ADAPTIVE_NP);
+        pthread_mutex_init(&mutex_, &kind);
+        pthread_mutexattr_destroy(&kind);
+    }
+    void lock() { pthread_mutex_lock(&mutex_); }
+    void unlock() { pthread_mutex_unlock(&mutex_); }
 
-void Watch(LPCSTR name) {
-    if (temporaryWatch != nullptr) temporaryWatch(name);
+private:
+    pthread_mutex_t mutex_;
+};
+PlacingLock placingLock;
+
+void Watch(LPCSTR name, BOOL exists) {
+    if (temporaryWatch != nullptr) temporaryWatch(name, exists);
 }
 
 // The temporary file lives in the target's directory so that putting it in place
@@ -48,9 +69,21 @@ constexpr char kTemporaryPrefix[] = ".pixador-";
 constexpr char kTemporarySuffix[] = ".tmp";
 constexpr size_t kTemporaryDigits = 16;
 
+// 64 bits from the kernel's generator (one system call: std::random_device would
+// first ask the processor what it has, which a virtual machine answers slowly).
+// Without it, a name of the time and the process that O_EXCL still keeps unique.
+uint64_t RandomBits() {
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof random)) return random;
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    thread_local uint64_t counter = 0;
+    return static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+           static_cast<uint64_t>(::getpid()) << 40 ^ ++counter * 0x9E3779B97F4A7C15ull;
+}
+
 int TemporaryNameFor(LPCSTR target, char* name, size_t nameBytes) {
-    thread_local std::random_device seed;
-    uint64_t random = static_cast<uint64_t>(seed()) << 32 | seed();
+    uint64_t random = RandomBits();
     int directoryLength = static_cast<int>(FileNamePart(target) - target);
     int written = std::snprintf(name, nameBytes, "%.*s%s%016llx%s", directoryLength, target, kTemporaryPrefix,
                                 static_cast<unsigned long long>(random), kTemporarySuffix);
@@ -264,7 +297,7 @@ int CreateTemporary(OutputFile* output, mode_t mode) {
         output->temporaryName[0] = '\0';
         return error;
     }
-    if (output->kind == OUTPUT_NAMED) Watch(output->temporaryName);
+    if (output->kind == OUTPUT_NAMED) Watch(output->temporaryName, TRUE);
     output->handle = win16::AdoptHostFile(descriptor);
     return 0;
 }
@@ -276,15 +309,24 @@ void KeepPermissions(const OutputFile* output, mode_t mode) {
     if (::fstat(descriptor, &status) == 0 && (status.st_mode & 07777) != mode) ::fchmod(descriptor, mode);
 }
 
-// Gives the unnamed file open as `descriptor` the name `name`, which must be free.
+// Gives the unnamed file open as `descriptor` the name `name`, which must be free:
+// through the descriptor itself, where the kernel allows it (to the privileged, and
+// from Linux 6.10 to whoever opened the file), else through its name in /proc,
+// whose lookup takes several times as long (and all the longer while threads
+// wait for it).
 int LinkUnnamed(int descriptor, LPCSTR name) {
+    static std::atomic<bool> throughDescriptor{true};
+    const bool tried = throughDescriptor.load(std::memory_order_relaxed);
+    if (tried) {
+        if (::linkat(descriptor, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 0;
+        if (errno != ENOENT && errno != EPERM) return errno;
+    }
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
-    if (::linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
-    // Without /proc: the descriptor itself (which older kernels allow only the
-    // privileged).
-    return ::linkat(descriptor, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
+    int error = ::linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    // Refused through the descriptor where /proc could: /proc from now on.
+    if (tried && error == 0) throughDescriptor.store(false, std::memory_order_relaxed);
+    return error;
 }
 
 // Renames `from` to `to` only while nothing has the name `to`.
@@ -297,11 +339,62 @@ int RenameIfFree(LPCSTR from, LPCSTR to) {
     return 0;
 }
 
+// How an output of a group put in place is taken back, should a later one of the
+// group fail to be: a new file's name removed (while it is still the name of that
+// file), or a replaced file's earlier content, kept under a temporary name, put
+// back in one exchange of names.
+struct TakeBack {
+    enum { NOTHING, REMOVE, EXCHANGE } how = NOTHING;
+    dev_t device = 0;  // REMOVE: the file placed
+    ino_t inode = 0;
+    char earlier[FILE_NAME_BYTES] = "";  // EXCHANGE: where the replaced content is now
+    int earlierLock = -1;                // a descriptor that holds a lock on it
+};
+
+void RemoveWhenPlaced(int descriptor, TakeBack* back) {
+    struct stat placed {};
+    if (back == nullptr || ::fstat(descriptor, &placed) != 0) return;
+    back->how = TakeBack::REMOVE;
+    back->device = placed.st_dev;
+    back->inode = placed.st_ino;
+}
+
+// Puts the temporary file `temporary` (open as `descriptor`) over the existing
+// target. In a group (`back` given) the two names are exchanged, where the file
+// system can, so that the earlier content stays at the temporary name until the
+// group is in place: locked first, so that no other run takes it for a leftover
+// meanwhile. Elsewhere, and alone, the temporary file is renamed over the target,
+// which cannot be taken back.
+int Replace(OutputFile* output, LPCSTR temporary, int descriptor, TakeBack* back) {
+    if (back != nullptr) {
+        int earlier = ::open(output->targetName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (earlier >= 0) ::flock(earlier, LOCK_EX | LOCK_NB);
+        if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, output->targetName, RENAME_EXCHANGE) == 0) {
+            back->how = TakeBack::EXCHANGE;
+            std::snprintf(back->earlier, sizeof back->earlier, "%s", temporary);
+            back->earlierLock = earlier;
+            return 0;
+        }
+        int error = errno;
+        if (earlier >= 0) ::close(earlier);
+        // The target was removed meanwhile: the file is new after all.
+        if (error == ENOENT) {
+            error = RenameIfFree(temporary, output->targetName);
+            if (error == 0) RemoveWhenPlaced(descriptor, back);
+            return error;
+        }
+        // Else only a file system that exchanges no names goes on.
+        if (error != EINVAL && error != ENOSYS) return error;
+    }
+    return std::rename(temporary, output->targetName) == 0 ? 0 : errno;
+}
+
 // Puts the unnamed file in place: directly while the name is free (a link never
 // replaces), else, where replacing was agreed, through a named temporary file
-// renamed over the target.
-int PlaceUnnamed(OutputFile* output, int descriptor) {
+// put over the target.
+int PlaceUnnamed(OutputFile* output, int descriptor, TakeBack* back) {
     int error = LinkUnnamed(descriptor, output->targetName);
+    if (error == 0) RemoveWhenPlaced(descriptor, back);
     if (error != EEXIST || !(output->how & OUTPUT_REPLACE)) return error;
     // Nobody else has the file yet: the lock cannot be refused.
     LockTemporary(descriptor);
@@ -316,27 +409,129 @@ int PlaceUnnamed(OutputFile* output, int descriptor) {
         output->temporaryName[0] = '\0';
         return error;
     }
-    Watch(output->temporaryName);
-    if (std::rename(output->temporaryName, output->targetName) != 0) {
-        error = errno;
-        ::unlink(output->temporaryName);
-    }
+    Watch(output->temporaryName, TRUE);
+    error = Replace(output, output->temporaryName, descriptor, back);
+    // Exchanged, the name holds the replaced content, which is TakeBack's now; else
+    // it is gone already, or to be removed.
+    if (error != 0) ::unlink(output->temporaryName);
+    Watch(output->temporaryName, FALSE);
     output->temporaryName[0] = '\0';
-    Watch(nullptr);
     return error;
 }
 
-int PlaceNamed(OutputFile* output) {
+int PlaceNamed(OutputFile* output, int descriptor, TakeBack* back) {
     int error = 0;
     if (output->how & OUTPUT_REPLACE) {
-        error = std::rename(output->temporaryName, output->targetName) == 0 ? 0 : errno;
+        error = Replace(output, output->temporaryName, descriptor, back);
     } else {
         error = RenameIfFree(output->temporaryName, output->targetName);
+        if (error == 0) RemoveWhenPlaced(descriptor, back);
     }
     if (error != 0) ::unlink(output->temporaryName);
+    Watch(output->temporaryName, FALSE);
     output->temporaryName[0] = '\0';
-    Watch(nullptr);
     return error;
+}
+
+// A new unnamed file linked at a free name while still open, then closed: no copy of
+// its descriptor needed. 1 when that settled the commit (`output->error` then
+// says how), 0 when the name is taken and a file is to be replaced.
+int LinkNewUnnamed(OutputFile* output) {
+    int descriptor = win16::HostFileDescriptor(output->handle);
+    errno = 0;
+    if (!win16::FlushHostFile(output->handle)) {
+        output->error = errno != 0 ? errno : EIO;
+    } else {
+        std::lock_guard<PlacingLock> placing(placingLock);
+        output->error = LinkUnnamed(descriptor, output->targetName);
+    }
+    if (output->error == EEXIST && (output->how & OUTPUT_REPLACE)) return 0;
+    errno = 0;
+    HFILE closed = _lclose(output->handle);
+    output->handle = HFILE_ERROR;
+    if (output->error == 0 && closed == HFILE_ERROR) {
+        // Whatever the close found (no local file system has anything to say by
+        // then) means the file is not to be trusted: the name it was given goes.
+        output->error = errno != 0 ? errno : EIO;
+        ::unlink(output->targetName);
+    }
+    return 1;
+}
+
+// An output put in place of a group whose later output failed: as it was before.
+void PutBack(const OutputFile& output, TakeBack* back) {
+    struct stat named {};
+    switch (back->how) {
+        case TakeBack::NOTHING: break;
+        case TakeBack::REMOVE:
+            if (::lstat(output.targetName, &named) == 0 && named.st_dev == back->device && named.st_ino == back->inode) {
+                ::unlink(output.targetName);
+            }
+            break;
+        case TakeBack::EXCHANGE:
+            if (::renameat2(AT_FDCWD, back->earlier, AT_FDCWD, output.targetName, RENAME_EXCHANGE) == 0) {
+                ::unlink(back->earlier);  // the new content now
+            }
+            break;
+    }
+    back->how = TakeBack::NOTHING;
+}
+
+// The group is in place: the replaced contents kept for PutBack go.
+void LetGo(TakeBack* back) {
+    if (back->how == TakeBack::EXCHANGE) ::unlink(back->earlier);
+    if (back->earlierLock >= 0) ::close(back->earlierLock);
+    back->earlierLock = -1;
+    back->how = TakeBack::NOTHING;
+}
+
+// The first half of a commit: the output closed, which writes out what the layer
+// still holds. The unnamed file lasts only while a descriptor is open, and a named
+// one's lock only while one is: one is kept in `kept` past the close, until the
+// file is in place. A file written in place keeps one to be emptied through should
+// the close fail. Returns 0, or the error with the temporary file gone.
+int CloseForPlacing(OutputFile* output, int* kept) {
+    *kept = -1;
+    if (output->kind != OUTPUT_STREAM) *kept = ::fcntl(win16::HostFileDescriptor(output->handle), F_DUPFD_CLOEXEC, 0);
+    int keptError = errno;
+    errno = 0;
+    HFILE closed = _lclose(output->handle);
+    output->handle = HFILE_ERROR;
+    if (closed == HFILE_ERROR) {
+        int error = errno != 0 ? errno : EIO;
+        if (output->kind == OUTPUT_NAMED) {
+            ::unlink(output->temporaryName);
+            Watch(output->temporaryName, FALSE);
+            output->temporaryName[0] = '\0';
+        }
+        if (output->kind == OUTPUT_IN_PLACE) EmptyInPlace(*kept);
+        return error;
+    }
+    if (*kept < 0 && output->kind == OUTPUT_UNNAMED) return keptError;
+    return 0;
+}
+
+// The second half: the closed output put in place (a stream or a file written in
+// place is there already). `back`, for a group, learns how to take it back.
+int PlaceClosed(OutputFile* output, int kept, TakeBack* back) {
+    switch (output->kind) {
+        case OUTPUT_UNNAMED: return PlaceUnnamed(output, kept, back);
+        case OUTPUT_NAMED: return PlaceNamed(output, kept, back);
+        case OUTPUT_STREAM:
+        case OUTPUT_IN_PLACE: break;
+    }
+    return 0;
+}
+
+// A closed output that is not to be placed after all: its named temporary file goes
+// (an unnamed one goes with its last descriptor; a file written in place is emptied).
+void DropClosed(OutputFile* output, int kept) {
+    if (output->kind == OUTPUT_NAMED && output->temporaryName[0] != '\0') {
+        ::unlink(output->temporaryName);
+        Watch(output->temporaryName, FALSE);
+        output->temporaryName[0] = '\0';
+    }
+    if (output->kind == OUTPUT_IN_PLACE) EmptyInPlace(kept);
 }
 
 }  // namespace
@@ -384,33 +579,62 @@ int BeginOutputFile(OutputFile* output, LPCSTR targetName, UINT how) {
 
 int CommitOutputFile(OutputFile* output) {
     if (output->handle == HFILE_ERROR) return 0;
-    // The unnamed file lasts only while a descriptor is open, and a named one's lock
-    // only while one is: one is kept past the close (which writes out what the
-    // layer holds) until the file is in place. A file written in place keeps one to
-    // be emptied through should the close fail.
+    if (output->kind == OUTPUT_UNNAMED && LinkNewUnnamed(output)) return output->error == 0;
     int kept = -1;
-    if (output->kind != OUTPUT_STREAM) kept = ::fcntl(win16::HostFileDescriptor(output->handle), F_DUPFD_CLOEXEC, 0);
-    int keptError = errno;
-    errno = 0;
-    HFILE closed = _lclose(output->handle);
-    output->handle = HFILE_ERROR;
-    if (closed == HFILE_ERROR) {
-        output->error = errno != 0 ? errno : EIO;
-        if (output->kind == OUTPUT_NAMED) {
-            ::unlink(output->temporaryName);
-            output->temporaryName[0] = '\0';
-            Watch(nullptr);
-        }
-        if (output->kind == OUTPUT_IN_PLACE) EmptyInPlace(kept);
-    } else if (output->kind == OUTPUT_UNNAMED) {
-        std::lock_guard<std::mutex> placing(placingLock);
-        output->error = kept < 0 ? keptError : PlaceUnnamed(output, kept);
-    } else if (output->kind == OUTPUT_NAMED) {
-        std::lock_guard<std::mutex> placing(placingLock);
-        output->error = PlaceNamed(output);
+    output->error = CloseForPlacing(output, &kept);
+    if (output->error == 0) {
+        std::lock_guard<PlacingLock> placing(placingLock);
+        output->error = PlaceClosed(output, kept, nullptr);
     }
     if (kept >= 0) ::close(kept);
     return output->error == 0;
+}
+
+int CommitOutputFiles(OutputFile* outputs, int count, int* failed) {
+    if (count == 1) {
+        if (failed != nullptr) *failed = 0;
+        return CommitOutputFile(outputs);
+    }
+    std::vector<int> kept(static_cast<size_t>(count), -1);
+    std::vector<TakeBack> back(static_cast<size_t>(count));
+    int failure = -1;
+    for (int i = 0; i < count; ++i) {
+        OutputFile& output = outputs[i];
+        output.error = output.handle == HFILE_ERROR ? EBADF : CloseForPlacing(&output, &kept[static_cast<size_t>(i)]);
+        if (failure < 0 && output.error != 0) failure = i;
+    }
+    if (failure < 0) {
+        std::lock_guard<PlacingLock> placing(placingLock);
+        // The new names first: one of them taken meanwhile is the likeliest failure,
+        // and nothing has been replaced yet when it comes.
+        std::vector<int> order;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < count; ++i) {
+                if (((outputs[i].how & OUTPUT_REPLACE) != 0) == (pass == 1)) order.push_back(i);
+            }
+        }
+        size_t placed = 0;
+        for (; placed < order.size(); ++placed) {
+            int i = order[placed];
+            outputs[i].error = PlaceClosed(&outputs[i], kept[i], &back[static_cast<size_t>(i)]);
+            if (outputs[i].error != 0) {
+                failure = i;
+                break;
+            }
+        }
+        if (failure >= 0) {
+            for (size_t k = placed; k-- > 0;) PutBack(outputs[order[k]], &back[static_cast<size_t>(order[k])]);
+            for (size_t k = placed + 1; k < order.size(); ++k) DropClosed(&outputs[order[k]], kept[order[k]]);
+        }
+        for (TakeBack& each : back) LetGo(&each);
+    } else {
+        for (int i = 0; i < count; ++i) DropClosed(&outputs[i], kept[static_cast<size_t>(i)]);
+    }
+    for (int descriptor : kept) {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    if (failed != nullptr) *failed = failure;
+    return failure < 0;
 }
 
 void AbandonOutputFile(OutputFile* output) {
@@ -424,11 +648,11 @@ void AbandonOutputFile(OutputFile* output) {
     output->handle = HFILE_ERROR;
     if (output->temporaryName[0] != '\0') {
         ::unlink(output->temporaryName);
+        Watch(output->temporaryName, FALSE);
         output->temporaryName[0] = '\0';
-        Watch(nullptr);
     }
 }
 
-void WatchTemporaryFiles(void (*watch)(LPCSTR temporaryName)) { temporaryWatch = watch; }
+void WatchTemporaryFiles(void (*watch)(LPCSTR temporaryName, BOOL exists)) { temporaryWatch = watch; }
 
 void UseUnnamedTemporaryFiles(BOOL use) { unnamedAllowed = use != FALSE; }

@@ -72,14 +72,28 @@ int BeginOutputFile(OutputFile* output, LPCSTR targetName, UINT how);
 // set and the temporary file gone when a write, the close or the placing failed.
 int CommitOutputFile(OutputFile* output);
 
+// Puts all `count` outputs of one job in place, or none of them (both fields of an
+// interlaced pair, say): every one is closed first, so that a write that fails only
+// at the close shows before anything moves; then they are put in place one after
+// another, under one lock, the new names before the files that replace others.
+// Should one fail, those put in place before it are taken back: a new file's name
+// removed, a replaced file's earlier content put back by exchanging the two names
+// (which ext4, XFS, Btrfs, tmpfs and F2FS can; on other file systems a file once
+// replaced stays replaced). What went into a stream cannot be taken back. Returns 1,
+// or 0 with `failed` (when given) the index of the output whose `error` says why;
+// no temporary file is left either way. One output is committed as by
+// CommitOutputFile.
+int CommitOutputFiles(OutputFile* outputs, int count, int* failed);
+
 // Closes the output and drops the temporary file; the target is untouched. (What
 // already went into a stream stays gone; a file written in place is left empty.)
 void AbandonOutputFile(OutputFile* output);
 
-// `watch` is told the name of every named temporary file once it exists and
-// nullptr once it is gone again, so that a signal handler can remove it. nullptr
-// stops telling.
-void WatchTemporaryFiles(void (*watch)(LPCSTR temporaryName));
+// `watch` is told the name of every named temporary file once it exists (`exists`
+// TRUE) and again once it is gone or is a temporary file no more (FALSE), so that a
+// signal handler can remove the ones that exist. A job that writes several files
+// has several at once. nullptr stops telling.
+void WatchTemporaryFiles(void (*watch)(LPCSTR temporaryName, BOOL exists));
 
 // With FALSE only named temporary files are made, as on a file system that has no
 // unnamed ones; the tests use it to reach that path. TRUE is the start.

@@ -53,10 +53,24 @@
 #define IDC_PERCENT      101
 #define IDC_JOBTEXT      102
 
+/* Making MSX screens of pictures: the menu command, 130, and the controls of
+   MAKEBOX, its own dialog: mode button = IDC_MAKE_MODE + EncodeMode
+   (core/encode.h), dithering button = IDC_MAKE_DITHER + DitherKind
+   (core/dither.h). */
+#define IDM_MAKESCREEN   130
+#define IDC_PICTUREFILE  101
+#define IDC_MADESCREEN   102
+#define IDC_BROWSEPICTURE 103
+#define IDC_BROWSEMADE   104
+#define IDC_MAKE_MODE    110
+#define IDC_MAKE_MODE_LAST 118
+#define IDC_MAKE_DITHER  120
+#define IDC_MAKE_DITHER_LAST 123
+
 /* Strings. Ids are chosen so that each group fills one 16-string block of the
    string table: 16 the filter list, 32-41 the job messages, 48-50 OPENBOX,
-   64-65 the main window's own. Each is written in every language block of
-   pixador.rc. */
+   64-65 the main window's own, 80-84 the making of screens. Each is written in
+   every language block of pixador.rc. */
 #define IDS_FILTER       16
 #define IDS_NOFILE       32
 #define IDS_SHORTDATA    33
@@ -73,6 +87,13 @@
 #define IDS_NEEDBITMAP   50
 #define IDS_CAPTION      64  /* of the main window and of every message box */
 #define IDS_NOIMAGEMEMORY 65 /* View: no memory for the picture */
+/* 80-84 the making of screens: the Open dialog's filter of pictures, MAKEBOX's
+   checks, and the job's messages of its own */
+#define IDS_PICTUREFILTER 80
+#define IDS_NEEDPICTURE  81
+#define IDS_NEEDMADESCREEN 82
+#define IDS_NOTPICTURE   83
+#define IDS_CANNOTWRITESCREEN 84
 
 /* The Open dialog's filters: their places (from 1) in the list of IDS_FILTER,
    whose last is all files */
@@ -84,5 +105,7 @@
 #define FILTER_SCREEN2     6
 #define FILTER_SCREEN3     7
 #define FILTER_SCREEN4     8
+/* ... and in the list of IDS_PICTUREFILTER */
+#define FILTER_PICTURE     1
 
 #endif

@@ -2,6 +2,7 @@
 // dialogs and the two jobs. What is not given here starts as zero.
 #pragma once
 
+#include "core/dither.h"
 #include "core/pixel_shape.h"
 #include "core/screen.h"
 #include "jobs/filename.h"
@@ -25,6 +26,12 @@ struct AppState {
     int clientHeight;
     int scrollMax[2];  // index 0 the horizontal bar, 1 the vertical
     int scrollPos[2];
+    // Making a screen of a picture: the names of the Make MSX screen dialog, and its
+    // choices, which hold from one making to the next.
+    char pictureFile[FILE_NAME_BYTES];
+    char madeScreenFile[FILE_NAME_BYTES];
+    ScreenMode madeMode = SC5;
+    int madeDither = DITHER_FLOYD_STEINBERG;  // a DitherKind
     int zoom = 1;  // the picture's size in the window: 1 to MAX_ZOOM times its bitmap's
     PixelShape pixelShape = SHAPE_SQUARE;
 };

@@ -1,4 +1,4 @@
-// The file named on the program's command line, which is viewed at start as a
+// The file named on the program's command line, which is opened at start as a
 // dropped file is.
 #pragma once
 

@@ -134,9 +134,11 @@ void FollowScreenName(HWND dialog) {
 
 }  // namespace
 
-int ChooseFileName(HWND owner, int filterIndex) {
+int ChooseFileName(HWND owner, int filterIndex) { return ChooseFileFrom(owner, IDS_FILTER, filterIndex); }
+
+int ChooseFileFrom(HWND owner, UINT filterList, int filterIndex) {
     char filter[FILTER_BYTES];
-    int length = LoadString(appState.instance, IDS_FILTER, filter, sizeof filter);
+    int length = LoadString(appState.instance, filterList, filter, sizeof filter);
     // The list's last character separates its entries; each becomes a NUL, which
     // leaves the pairs ending in two NULs.
     char separator = length > 0 ? filter[length - 1] : '\0';
@@ -155,7 +157,7 @@ int ChooseFileName(HWND owner, int filterIndex) {
     request.nMaxFileTitle = 256;
     // No OFN_FILEMUSTEXIST: a bitmap name that does not exist yet is accepted.
     request.Flags = OFN_HIDEREADONLY;
-    request.lpstrDefExt = filterIndex == FILTER_BITMAP ? "BMP" : nullptr;
+    request.lpstrDefExt = filterList == IDS_FILTER && filterIndex == FILTER_BITMAP ? "BMP" : nullptr;
     return GetOpenFileName(&request) ? 1 : 0;
 }
 

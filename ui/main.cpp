@@ -1,6 +1,9 @@
 // WinMain, the main window's class and MAINWNDPROC, which hands each message on.
 #include "ui/main.h"
 
+#include "core/modes.h"
+
+#include "jobs/make_screen.h"
 #include "res/resource.h"
 #include "ui/about.h"
 #include "ui/appstate.h"
@@ -8,6 +11,8 @@
 #include "ui/convdlg.h"
 #include "ui/convert.h"
 #include "ui/display.h"
+#include "ui/make.h"
+#include "ui/makedlg.h"
 #include "ui/view.h"
 
 namespace {
@@ -20,6 +25,21 @@ int RunDialog(HWND owner, LPCSTR templateName, DLGPROC procedure) {
     return result;
 }
 
+int RunMakeDialog(HWND owner) { return RunDialog(owner, "MakeBox", MAKEBOX); }
+
+// A file dropped or named at the start: a name that tells a screen's mode is
+// viewed, as such a name always was, whatever the file holds; else a picture (PNG,
+// JPEG or BMP, by its content) goes to Make MSX screen, named after it, which asks
+// for the mode; anything else is viewed (and refused).
+void OpenChosenFile(HWND window) {
+    if (ModeFromName(appState.chosenFile, NAMES_OF_VIEW) >= 0 || !IsPictureFile(appState.chosenFile)) {
+        ViewRequest(window);
+        return;
+    }
+    NamePictureToMake(appState.chosenFile);
+    if (RunMakeDialog(window) > 0) MakeScreenRequest(window);
+}
+
 void OnCommand(HWND window, WPARAM command) {
     switch (command) {
         case IDM_CONVERT:
@@ -27,6 +47,11 @@ void OnCommand(HWND window, WPARAM command) {
             break;
         case IDM_VIEW:
             if (ChooseFileName(window, FILTER_ANY_SCREEN)) ViewRequest(window);
+            break;
+        case IDM_MAKESCREEN:
+            // The names start empty every time; the mode and dithering stay.
+            appState.pictureFile[0] = appState.madeScreenFile[0] = '\0';
+            if (RunMakeDialog(window) > 0) MakeScreenRequest(window);
             break;
         case IDM_EXIT:
             DestroyWindow(window);
@@ -46,11 +71,11 @@ void OnCommand(HWND window, WPARAM command) {
     }
 }
 
-// Only the first of the dropped names is viewed.
+// Only the first of the dropped names is opened: viewed, or a picture made into a screen.
 void OnDropFiles(HWND window, HDROP drop) {
     UINT length = DragQueryFile(drop, 0, appState.chosenFile, sizeof appState.chosenFile);
     DragFinish(drop);
-    if (length > 0) ViewRequest(window);
+    if (length > 0) OpenChosenFile(window);
 }
 
 void OnDestroy(void) {
@@ -106,9 +131,9 @@ int PASCAL WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     if (previousInstance == 0 && !RegisterMainClass(instance)) return 0;
     if (!CreateMainWindow(instance, showCommand)) return 0;
     // A file named on the command line ("Open with" from a file manager) is
-    // viewed as the first of dropped files is; further names are ignored.
+    // opened as the first of dropped files is; further names are ignored.
     if (FirstCommandLineName(commandLine, appState.chosenFile, sizeof appState.chosenFile) > 0) {
-        ViewRequest(appState.mainWindow);
+        OpenChosenFile(appState.mainWindow);
     }
     MSG message;
     while (GetMessage(&message, 0, 0, 0)) {

@@ -18,8 +18,9 @@ namespace {
 #define TITLE_SEPARATOR " - "
 #define TITLE_ELLIPSIS "..."
 
-int View(HWND mainWindow) {
-    int mode = ModeFromName(appState.chosenFile, NAMES_OF_VIEW);
+// `mode` -1: the one the name tells.
+int View(HWND mainWindow, int mode) {
+    if (mode < 0) mode = ModeFromName(appState.chosenFile, NAMES_OF_VIEW);
     if (mode < 0) {
         ShowStringMessage(mainWindow, IDS_NEEDSCREEN, MB_OK);
         return 0;
@@ -35,6 +36,41 @@ int View(HWND mainWindow) {
     if (RunWindowJob(mainWindow, &request) != JOB_DONE) return 0;
     MessageBeep(0);
     return 1;
+}
+
+int LoadInMode(HWND mainWindow, int mode) {
+    BeginJobProgress(mainWindow);
+    // A View reads and shows; it converts nothing.
+    char doing[MESSAGE_TEXT_BYTES];
+    if (LoadString(appState.instance, IDS_LOADING, doing, sizeof doing) > 0) {
+        SetDlgItemText(appState.progressDialog, IDC_JOBTEXT, doing);
+    }
+    int result = View(mainWindow, mode);
+    EndJobProgress(mainWindow);
+    SetScrollRange(mainWindow, SB_HORZ, 0, 0, TRUE);
+    SetScrollRange(mainWindow, SB_VERT, 0, 0, TRUE);
+    return result;
+}
+
+void RequestInMode(HWND mainWindow, int mode) {
+    // The old picture goes first. A View that then shows none (refused, declined,
+    // cancelled, failed) leaves no name of a picture in the title, and the mode
+    // the user had: nothing of the file it named was shown or kept.
+    ScreenMode modeBefore = appState.screenMode;
+    appState.imageReady = FALSE;
+    if (appState.viewImage != 0) GlobalFree(appState.viewImage);
+    appState.viewImage = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, VIEW_IMAGE_BYTES);
+    if (appState.viewImage == 0) {
+        ShowStringMessage(mainWindow, IDS_NOIMAGEMEMORY, MB_OK);
+    } else if (LoadInMode(mainWindow, mode)) {
+        char title[TITLE_BYTES];
+        ViewTitle(title, sizeof title, appState.chosenFile);
+        SetWindowText(mainWindow, title);
+        InvalidateRect(mainWindow, nullptr, TRUE);
+        return;
+    }
+    SetWindowText(mainWindow, AppCaption());
+    appState.screenMode = modeBefore;
 }
 
 }  // namespace
@@ -55,37 +91,8 @@ void ViewTitle(LPSTR title, int titleBytes, LPCSTR name) {
     lstrcat(title, tail);
 }
 
-int LoadScreenForView(HWND mainWindow) {
-    BeginJobProgress(mainWindow);
-    // A View reads and shows; it converts nothing.
-    char doing[MESSAGE_TEXT_BYTES];
-    if (LoadString(appState.instance, IDS_LOADING, doing, sizeof doing) > 0) {
-        SetDlgItemText(appState.progressDialog, IDC_JOBTEXT, doing);
-    }
-    int result = View(mainWindow);
-    EndJobProgress(mainWindow);
-    SetScrollRange(mainWindow, SB_HORZ, 0, 0, TRUE);
-    SetScrollRange(mainWindow, SB_VERT, 0, 0, TRUE);
-    return result;
-}
+int LoadScreenForView(HWND mainWindow) { return LoadInMode(mainWindow, -1); }
 
-void ViewRequest(HWND mainWindow) {
-    // The old picture goes first. A View that then shows none (refused, declined,
-    // cancelled, failed) leaves no name of a picture in the title, and the mode
-    // the user had: nothing of the file it named was shown or kept.
-    ScreenMode modeBefore = appState.screenMode;
-    appState.imageReady = FALSE;
-    if (appState.viewImage != 0) GlobalFree(appState.viewImage);
-    appState.viewImage = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, VIEW_IMAGE_BYTES);
-    if (appState.viewImage == 0) {
-        ShowStringMessage(mainWindow, IDS_NOIMAGEMEMORY, MB_OK);
-    } else if (LoadScreenForView(mainWindow)) {
-        char title[TITLE_BYTES];
-        ViewTitle(title, sizeof title, appState.chosenFile);
-        SetWindowText(mainWindow, title);
-        InvalidateRect(mainWindow, nullptr, TRUE);
-        return;
-    }
-    SetWindowText(mainWindow, AppCaption());
-    appState.screenMode = modeBefore;
-}
+void ViewRequest(HWND mainWindow) { RequestInMode(mainWindow, -1); }
+
+void ViewScreenInMode(HWND mainWindow, ScreenMode mode) { RequestInMode(mainWindow, mode); }

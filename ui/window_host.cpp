@@ -41,12 +41,25 @@ UINT MessageFor(JobFailure failure, int error) {
         case FAILED_TO_CREATE:
         case FAILED_TO_WRITE: return IDS_CANNOTWRITE;
         case FAILED_NOT_SCREEN: return IDS_NOTSCREEN;
+        // Only a screen made of a picture fails so (RunWindowMakeJob); the window
+        // names no palette file to keep.
+        case FAILED_NOT_A_PICTURE: return IDS_NOTPICTURE;
+        case FAILED_NOT_A_PALETTE: return IDS_CANNOTREAD;
     }
     return IDS_CANNOTWRITE;
 }
 
 void TellFailure(void* context, JobFailure failure, LPCSTR, int error) {
     ShowStringMessage(Owner(context), MessageFor(failure, error), MB_OK);
+}
+
+// Making a screen, the file written is a screen file.
+void TellMakeFailure(void* context, JobFailure failure, LPCSTR file, int error) {
+    if (failure == FAILED_TO_CREATE || failure == FAILED_TO_WRITE) {
+        ShowStringMessage(Owner(context), IDS_CANNOTWRITESCREEN, MB_OK);
+        return;
+    }
+    TellFailure(context, failure, file, error);
 }
 
 // The names the window read before it looked at what files hold (a last character
@@ -56,21 +69,32 @@ ScreenContent ContentOfName(LPCSTR name) {
     return name != nullptr && ModeFromLastCharacter(name, NAMES_OF_VIEW) >= 0 ? CONTENT_ANY : CONTENT_MSX_SCREEN;
 }
 
+// While a read waits on a slow disk, the job goes on taking its steps' one
+// message at a time (repaints, Cancel, Escape), and Cancel gives the read up.
+template <typename Run>
+JobResult WithReadWait(JobHost* host, Run run) {
+    win16::SetReadWait([host] {
+        host->progress.Report(host->progress.context, 0);
+        return !host->progress.IsCancelled(host->progress.context);
+    });
+    JobResult result = run();
+    win16::SetReadWait({});
+    return result;
+}
+
 }  // namespace
 
 JobResult RunWindowJob(HWND mainWindow, const JobRequest* request) {
     // A picture in the power-on colours is simply shown so.
-    JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellFailure, nullptr};
-    // While a read waits on a slow disk, the job goes on taking its steps' one
-    // message at a time (repaints, Cancel, Escape), and Cancel gives the read up.
-    win16::SetReadWait([&host] {
-        host.progress.Report(host.progress.context, 0);
-        return !host.progress.IsCancelled(host.progress.context);
-    });
+    JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellFailure, nullptr, nullptr};
     JobRequest job = *request;
     job.content[0] = ContentOfName(request->screen1);
     job.content[1] = ContentOfName(request->screen2);
-    JobResult result = RunJob(&job, &host);
-    win16::SetReadWait({});
-    return result;
+    return WithReadWait(&host, [&] { return RunJob(&job, &host); });
+}
+
+JobResult RunWindowMakeJob(HWND mainWindow, const MakeRequest* request) {
+    // A picture has no short data; the message boxes say what a failure is, not why.
+    JobHost host{&mainWindow, JobProgressSink(), AskShortData, AskOverwrite, TellMakeFailure, nullptr, nullptr};
+    return WithReadWait(&host, [&] { return RunMakeScreenJob(request, &host); });
 }

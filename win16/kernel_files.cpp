@@ -32,8 +32,11 @@ constexpr size_t kWriteBufferBytes = 64 * 1024;
 
 struct OpenedFile {
     int descriptor = -1;
-    std::vector<BYTE> pending;  // written by the program, not yet by the host
-    bool failed = false;        // a write failed: later writes and the close fail
+    // Written by the program, not yet by the host: the first `held` bytes of
+    // `buffer`, which a handle's slot keeps from one file to the next.
+    std::vector<BYTE> buffer;
+    size_t held = 0;
+    bool failed = false;  // a write failed: later writes and the close fail
 };
 
 // Indexed by HFILE. Each thread has files of its own, as it has blocks
@@ -70,20 +73,22 @@ bool WriteAll(int descriptor, const BYTE* bytes, size_t count) {
 }
 
 bool Flush(OpenedFile& file) {
-    if (file.pending.empty() || file.failed) return !file.failed;
-    if (!WriteAll(file.descriptor, file.pending.data(), file.pending.size())) file.failed = true;
-    file.pending.clear();
+    if (file.held == 0 || file.failed) return !file.failed;
+    if (!WriteAll(file.descriptor, file.buffer.data(), file.held)) file.failed = true;
+    file.held = 0;
     return !file.failed;
 }
 
 HFILE Register(int descriptor) {
     for (size_t i = 0; i < openFiles.size(); ++i) {
         if (openFiles[i].descriptor < 0) {
-            openFiles[i] = OpenedFile{descriptor, {}, false};
+            openFiles[i].descriptor = descriptor;
+            openFiles[i].held = 0;
+            openFiles[i].failed = false;
             return static_cast<HFILE>(i);
         }
     }
-    openFiles.push_back(OpenedFile{descriptor, {}, false});
+    openFiles.push_back(OpenedFile{descriptor, {}, 0, false});
     return static_cast<HFILE>(openFiles.size() - 1);
 }
 
@@ -264,6 +269,15 @@ void SetReadWait(std::function<bool()> wait) { readWait = std::move(wait); }
 
 HFILE AdoptHostFile(int descriptor) { return descriptor < 0 ? HFILE_ERROR : Register(descriptor); }
 
+BOOL FlushHostFile(HFILE file) {
+    OpenedFile* opened = FindFile(file);
+    if (opened == nullptr) {
+        errno = EBADF;
+        return FALSE;
+    }
+    return Flush(*opened) ? TRUE : FALSE;
+}
+
 int HostFileDescriptor(HFILE file) {
     OpenedFile* opened = FindFile(file);
     return opened != nullptr ? opened->descriptor : -1;
@@ -340,14 +354,15 @@ UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     const BYTE* bytes = static_cast<const BYTE*>(buffer);
-    if (opened->pending.capacity() < kWriteBufferBytes) opened->pending.reserve(kWriteBufferBytes);
+    if (opened->buffer.size() < kWriteBufferBytes) opened->buffer.resize(kWriteBufferBytes);
     size_t left = count;
     while (left > 0) {
-        size_t piece = std::min(left, kWriteBufferBytes - opened->pending.size());
-        opened->pending.insert(opened->pending.end(), bytes, bytes + piece);
+        size_t piece = std::min(left, kWriteBufferBytes - opened->held);
+        std::memcpy(opened->buffer.data() + opened->held, bytes, piece);
+        opened->held += piece;
         bytes += piece;
         left -= piece;
-        if (opened->pending.size() == kWriteBufferBytes && !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
+        if (opened->held == kWriteBufferBytes && !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
     }
     return count;
 }
@@ -359,7 +374,7 @@ HFILE _lclose(HFILE file) {
     int savedError = errno;
     bool closed = ::close(opened->descriptor) == 0;
     opened->descriptor = -1;
-    opened->pending = {};
+    opened->held = 0;
     if (!written) errno = savedError;
     return written && closed ? 0 : HFILE_ERROR;
 }

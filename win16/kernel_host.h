@@ -15,4 +15,8 @@ HFILE AdoptHostFile(int descriptor);
 // layer's: closed by _lclose only.
 int HostFileDescriptor(HFILE file);
 
+// Writes out what the layer holds of an open handle's writes, as _lclose would
+// first: FALSE (errno set) when a write failed now or before, or for no such handle.
+BOOL FlushHostFile(HFILE file);
+
 }  // namespace win16

@@ -22,16 +22,20 @@
 #include <string>
 #include <vector>
 
+#include "bench/pictures.h"
 #include "core/encode.h"
 #include "core/msx_colours.h"
 #include "core/picture_file.h"
 #include "core/quality.h"
+#include "core/yjk.h"
+#include "tests/support/screen2_reference.h"
 
 namespace {
 
-const char* const kPhotographs[] = {"astronaut.png", "chelsea.png", "coffee.png", "motorcycle_left.png", "rocket.jpg",
-                                    "hubble_deep_field.jpg"};
-const char kPhotographFolder[] = "/usr/lib/python3/dist-packages/skimage/data/";
+using bench_pictures::DrawArt;
+using bench_pictures::Hex;
+using bench_pictures::kPhotographFolder;
+using bench_pictures::kPhotographs;
 
 struct Source {
     std::string name;
@@ -39,75 +43,6 @@ struct Source {
     RgbImage picture;  // empty for pixel art, which is drawn at each mode's size
     int art;           // which drawing
 };
-
-// ---- Pixel art, drawn at any size on a coarse grid of cells -------------------------
-
-Rgb8 Hex(unsigned v) { return Rgb8{BYTE(v >> 16), BYTE(v >> 8), BYTE(v)}; }
-
-// The cell colour of drawing `art` at cell (cx, cy) of a 64 × 53 grid.
-Rgb8 ArtCell(int art, int cx, int cy) {
-    if (art == 0) {
-        // A dusk: banded sky, a sun, two rows of hills, a lake.
-        static const unsigned sky[] = {0x1b1f4b, 0x2d2a63, 0x4a2f74, 0x6e3579, 0x96407a, 0xbd5573, 0xdf7466, 0xf29b5c,
-                                       0xf9c46b};
-        int hill1 = 30 + static_cast<int>(5 * std::sin(cx * 0.21)), hill2 = 36 + static_cast<int>(3 * std::sin(cx * 0.37 + 1));
-        if (cy > 44) return (cx + cy) % 7 == 0 ? Hex(0x6e86b5) : Hex(0x2b3d6b);
-        if (cy >= hill2) return Hex(0x1a2a24);
-        if (cy >= hill1) return Hex(0x2f4a3a);
-        int dx = cx - 44, dy = cy - 24;
-        if (dx * dx + dy * dy < 30) return Hex(0xfff2b0);
-        return Hex(sky[std::min(8, cy / 3)]);
-    }
-    if (art == 1) {
-        // Sprites on a tiled floor: outlined figures in a handful of colours.
-        static const char* const figure[8] = {"..KKKK..", ".KSSSSK.", ".KSESESK", ".KSSSSK.", "KRRRRRRK", "KRRRRRRK",
-                                              ".KBBBBK.", ".KK..KK."};
-        int fx = cx % 16, fy = cy % 13;
-        if (fx < 8 && fy < 8) {
-            char c = figure[fy][fx];
-            int which = (cx / 16 + cy / 13) % 3;
-            switch (c) {
-                case 'K': return Hex(0x101018);
-                case 'S': return Hex(0xf1c27d);
-                case 'E': return Hex(0xffffff);
-                case 'R': return Hex(which == 0 ? 0xc0392b : which == 1 ? 0x2e86c1 : 0x27ae60);
-                case 'B': return Hex(0x6d4c41);
-                default: break;
-            }
-        }
-        return ((cx / 2 + cy / 2) % 2) ? Hex(0x8e9aa6) : Hex(0x717d89);
-    }
-    // Shaded shapes: spheres lit from the top left in three hues, on a dark ground.
-    double best = 1e9;
-    Rgb8 colour = Hex(0x14141e);
-    const double centres[3][2] = {{14, 18}, {34, 30}, {52, 16}};
-    const unsigned hues[3] = {0xe74c3c, 0x3498db, 0xf1c40f};
-    for (int s = 0; s < 3; ++s) {
-        double dx = (cx - centres[s][0]) / 10.0, dy = (cy - centres[s][1]) / 10.0, r2 = dx * dx + dy * dy;
-        if (r2 < 1 && r2 < best) {
-            best = r2;
-            double light = std::clamp(0.35 + 0.65 * (1 - r2) * (1 - 0.5 * (dx + dy)), 0.0, 1.0);
-            Rgb8 h = Hex(hues[s]);
-            // Four steps of shade, as pixel art has them.
-            double step = std::floor(light * 4) / 4;
-            colour = Rgb8{BYTE(h.red * step), BYTE(h.green * step), BYTE(h.blue * step)};
-        }
-    }
-    return colour;
-}
-
-RgbImage DrawArt(int art, int width, int height) {
-    RgbImage image;
-    image.Resize(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Rgb8 c = ArtCell(art, x * 64 / width, y * 53 / height);
-            BYTE* p = image.Row(y) + 3 * x;
-            p[0] = c.red, p[1] = c.green, p[2] = c.blue;
-        }
-    }
-    return image;
-}
 
 // ---- The plain baseline ----------------------------------------------------------
 
@@ -223,7 +158,7 @@ Rgb8 YjkColour(int y, int j, int k, ColourRange range) {
     BYTE group[4] = {BYTE(y << 3 | (k & 7)), BYTE(y << 3 | ((k >> 3) & 7)), BYTE(y << 3 | (j & 7)),
                      BYTE(y << 3 | ((j >> 3) & 7))};
     BYTE pixels[12];
-    DecodeYjkGroupIn(group, range, pixels);
+    yjk::Group(group, range, pixels);
     return Rgb8{pixels[2], pixels[1], pixels[0]};
 }
 
@@ -325,8 +260,9 @@ void Pixador(EncodeMode mode, const RgbImage& picture, int dither, RgbImage* tar
         std::fprintf(stderr, "encode-quality: the encoding failed\n");
         std::exit(1);
     }
-    std::vector<BYTE> file;
-    WriteSink sink = MemoryWriteSink(&file);
+    std::vector<BYTE> file(ScreenFileBytes(screen));
+    MemoryBlock block{file.data(), static_cast<DWORD>(file.size()), 0};
+    ByteSink sink = MemorySink(&block);
     WriteScreenFile(screen, 0, &sink);
     *target = screen.target;
     shown->Resize(target->width, target->height);
@@ -382,7 +318,9 @@ int main(int argc, char** argv) {
         if (ReadFile(name, &s.picture)) sources.push_back(std::move(s));
     }
     if (sources.empty()) std::fprintf(stderr, "encode-quality: no photographs; pixel art only\n");
-    for (int art = 0; art < 3; ++art) sources.push_back(Source{art == 0 ? "art:dusk" : art == 1 ? "art:sprites" : "art:spheres", false, {}, art});
+    for (int art = 0; art < bench_pictures::kDrawings; ++art) {
+        sources.push_back(Source{std::string("art:") + bench_pictures::kNames[art], false, {}, art});
+    }
 
     const EncodeMode modes[] = {ENCODE_SC2, ENCODE_SC4, ENCODE_SC5, ENCODE_SC6, ENCODE_SC7,
                                 ENCODE_SC8, ENCODE_SC10, ENCODE_SC11, ENCODE_SC12};

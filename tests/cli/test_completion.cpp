@@ -97,15 +97,23 @@ struct OfferCase {
 
 TEST_F(Completion, EachOptionAndOperandIsOfferedWhatItTakes) {
     const OfferCase cases[] = {
-        // The screens, whatever the case of their names, and folders to go into.
+        // The screens, whatever the case of their names, the pictures made into
+        // screens, and folders to go into.
         {{"pixador-convert", ""},
          {"A.SC5", "B.SC8", "c.scc", "D.S12", "LACE.S17", "E.SCA", "F.SC2", "g.grp", "h.sc3", "I.SC4", "J.SR5", "K.GE7",
-          "L.SRS", "pictures"}},
+          "L.SRS", "OUT.BMP", "out.png", "picture.jpg", "pictures"}},
         {{"pixador-convert", "-q", "L"}, {"LACE.S17", "L.SRS"}},
         {{"pixador-convert", "-p", ""},
          {"SUNSET.PL7", "x.pla", "M.PL2", "A.SC5", "B.SC8", "c.scc", "D.S12", "LACE.S17", "E.SCA", "F.SC2", "g.grp",
-          "h.sc3", "I.SC4", "J.SR5", "K.GE7", "L.SRS", "pictures"}},
+          "h.sc3", "I.SC4", "J.SR5", "K.GE7", "L.SRS", "pictures", "power-on"}},
+        {{"pixador-convert", "-p", "po"}, {"power-on"}},
         {{"pixador-convert", "A.SC5", "-o", ""}, {"OUT.BMP", "out.png", "pictures"}},
+        {{"pixador-convert", "picture.jpg", "-o", "A"}, {"A.SC5"}},
+        {{"pixador-convert", "picture.jpg", "--preview", ""}, {"OUT.BMP", "out.png", "pictures"}},
+        {{"pixador-convert", "--fit", ""}, {"crop", "pad", "stretch"}},
+        {{"pixador-convert", "--aspect", ""}, {"square", "60hz", "50hz"}},
+        {{"pixador-convert", "--dither", "o"}, {"ordered"}},
+        {{"pixador-convert", "--background", ""}, {"black", "white"}},
         {{"pixador-convert", "A.SC5", "-d", ""}, {"pictures"}},
         {{"pixador-convert", "--colours", ""}, {"classic", "full"}},
         {{"pixador-convert", "--colours=f"}, {"full"}},

@@ -189,6 +189,13 @@ TEST_F(Manual, SaysWhatTheHelpSaysOfTheModesAndTheirNames) {
     }
     std::string reads = "It reads SCREEN " + JoinWords(screens, ", ", " and ") + " dumps";
     EXPECT_NE(Flat(Section(page.text, "DESCRIPTION")).find(reads), std::string::npos) << "DESCRIPTION lacks: " << reads;
+    // The modes pictures are made into: those of the table that have an encoder.
+    std::vector<std::string> made;
+    for (const ScreenModeRow* row : ModesInScreenOrder()) {
+        if (row->fields == 1 && EncodeModeOfScreen(row->mode, nullptr) >= 0) made.push_back(row->screenNumber);
+    }
+    std::string makes = "Pictures are made into SCREEN " + JoinWords(made, ", ", " and ") + " screens";
+    EXPECT_NE(Flat(Section(page.text, "DESCRIPTION")).find(makes), std::string::npos) << "DESCRIPTION lacks: " << makes;
 }
 
 // The window program's page tells the extensions and the last characters that

@@ -239,7 +239,8 @@ TEST(GraphSaurus, ACompressedShortSaveIsToldWhatItUnpacksTo) {
 // ---- Files told by their content ----------------------------------------------------
 
 // A program, a PNG or text named as a screen is refused in one line, nothing
-// written; --force reads it as a dump (its first 7 bytes skipped), as before.
+// written (a picture is one to make a screen of, not to write as a bitmap);
+// --force reads it as a dump (its first 7 bytes skipped), as before.
 TEST(Content, AFileThatIsNoMsxScreenIsRefusedUnlessForced) {
     const struct {
         const char* what;
@@ -258,7 +259,11 @@ TEST(Content, AFileThatIsNoMsxScreenIsRefusedUnlessForced) {
         WriteBytes(dir.Path("elf.SC8"), file);
         RunResult run = RunConverter({dir.Path("elf.SC8"), "-o", dir.Path("OUT.BMP")});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.errors, "pixador-convert: " + dir.Path("elf.SC8") + ": not an MSX screen file (no BSAVE header)\n");
+        std::string why = kind.start[0] == 0x89 ? "is a picture, and " + dir.Path("OUT.BMP") +
+                                                      " would be a picture again: name the MSX screen to make (-o "
+                                                      "NAME.SC5), and see it with --preview " + dir.Path("OUT.BMP")
+                                                : std::string("not an MSX screen file (no BSAVE header)");
+        EXPECT_EQ(run.errors, "pixador-convert: " + dir.Path("elf.SC8") + ": " + why + "\n");
         EXPECT_FALSE(Exists(dir.Path("OUT.BMP")));
         // The thumbnailer's command: no thumbnail.
         run = RunConverter({"--quiet", "--overwrite", "--size", "128", dir.Path("elf.SC8"), "--output", dir.Path("t.png")});

@@ -27,17 +27,30 @@ struct Written {
     Bytes paletteFile;
 };
 
+// A block of `bytes` bytes for a writer to fill, and a sink into it; `used` then
+// says how much it wrote.
+struct Filled {
+    Bytes bytes;
+    MemoryBlock block;
+    ByteSink sink;
+    explicit Filled(size_t size) : bytes(size), block{bytes.data(), static_cast<DWORD>(size), 0}, sink(MemorySink(&block)) {}
+    Bytes Written() const { return Bytes(bytes.begin(), bytes.begin() + block.used); }
+};
+
 Written Encode(const RgbImage& picture, const EncodeOptions& options) {
     Written w;
     w.result = EncodePicture(picture, options, &w.screen);
     if (w.result != ENCODE_OK) return w;
     for (int field = 0; field < w.screen.fields; ++field) {
-        WriteSink sink = MemoryWriteSink(&w.files[field]);
-        EXPECT_TRUE(WriteScreenFile(w.screen, field, &sink));
+        // Room for more than the file: the writer's own length is what is checked.
+        Filled file(ScreenFileBytes(w.screen) + 64);
+        EXPECT_TRUE(WriteScreenFile(w.screen, field, &file.sink));
+        w.files[field] = file.Written();
     }
     if (w.screen.row->colours > 0) {
-        WriteSink sink = MemoryWriteSink(&w.paletteFile);
-        EXPECT_TRUE(WritePaletteFile(w.screen, &sink));
+        Filled file(64);
+        EXPECT_TRUE(WritePaletteFile(w.screen, &file.sink));
+        w.paletteFile = file.Written();
     }
     return w;
 }
@@ -243,9 +256,9 @@ TEST_P(EncodeEveryMode, TheFilesAreLaidOutAsAnMsxLoadsThem) {
                   Bytes(w.files[0].begin() + 7 + expected.paletteAt, w.files[0].begin() + 7 + expected.paletteAt + 32));
     } else {
         EXPECT_TRUE(w.paletteFile.empty());
-        std::vector<BYTE> none;
-        WriteSink sink = MemoryWriteSink(&none);
-        EXPECT_FALSE(WritePaletteFile(w.screen, &sink));
+        Filled none(64);
+        EXPECT_FALSE(WritePaletteFile(w.screen, &none.sink));
+        EXPECT_EQ(none.block.used, 0u);
     }
     if (IsPattern(mode)) {
         // The names: each cell its own pattern, as BASIC sets them.
@@ -568,7 +581,7 @@ TEST(EncodePicture, RefusesWhatCannotBeWritten) {
 
     // A sink that fails: the writers say so.
     ASSERT_EQ(EncodePicture(photo, DefaultEncodeOptions(ENCODE_SC5), &screen), ENCODE_OK);
-    WriteSink failing{nullptr, [](void*, const BYTE*, DWORD) -> BOOL { return FALSE; }};
+    ByteSink failing{nullptr, [](void*, const void*, DWORD) -> BOOL { return FALSE; }, nullptr};
     EXPECT_FALSE(WriteScreenFile(screen, 0, &failing));
     EXPECT_FALSE(WriteScreenFile(screen, 1, &failing));
     EXPECT_FALSE(WritePaletteFile(screen, &failing));
@@ -580,14 +593,91 @@ TEST(EncodePicture, RefusesWhatCannotBeWritten) {
     ASSERT_EQ(EncodePicture(photo, DefaultEncodeOptions(ENCODE_SC2), &screen), ENCODE_OK);
     Bytes files[2];
     for (Bytes& file : files) {
-        WriteSink sink = MemoryWriteSink(&file);
-        ASSERT_TRUE(WriteScreenFile(screen, 0, &sink));
+        Filled filled(ScreenFileBytes(screen));
+        ASSERT_TRUE(WriteScreenFile(screen, 0, &filled.sink));
+        file = filled.Written();
     }
     EXPECT_EQ(MakePreviewPicture(ENCODE_SC2, 1, files, nullptr, COLOURS_CLASSIC, &picture), PREVIEW_OK);
     EXPECT_EQ(picture.row->mode, SC2);
     EXPECT_EQ(MakePreviewPicture(ENCODE_SC2, 2, files, nullptr, COLOURS_CLASSIC, &picture), PREVIEW_NO_DECODER);
     EXPECT_EQ(MakePreviewPicture(ENCODE_SC4, 1, files, nullptr, COLOURS_CLASSIC, &picture), PREVIEW_OK);
     EXPECT_EQ(picture.row->mode, SC4);
+}
+
+}  // namespace
+
+namespace {
+
+// The encoder's rows and the mode table describe the same screens: where the table
+// has the mode, its SCREEN number, size, palette table and pair agree, and the
+// files written are long enough that the decoder never finds them short.
+TEST(EncodeModes, AgreeWithTheModeTable) {
+    int made = 0;
+    for (int m = 0; m < ENCODE_MODE_COUNT; ++m) {
+        const EncodeModeRow& row = EncodeModeRowOf(static_cast<EncodeMode>(m));
+        SCOPED_TRACE(ModeName(row.mode));
+        if (row.decodeMode < 0) continue;
+        ++made;
+        ASSERT_TRUE(IsScreenMode(row.decodeMode));
+        const ScreenModeRow& single = ModeRow(static_cast<ScreenMode>(row.decodeMode));
+        EXPECT_EQ(std::string(single.screenNumber), row.screenNumber);
+        EXPECT_EQ(single.fields, 1);
+        EXPECT_EQ(single.lines, row.lines);
+        EXPECT_EQ(single.layout.imageWidth, row.width);
+        EXPECT_GE(static_cast<LONG>(row.dataBytes), single.minimumImageData);
+        EXPECT_GE(static_cast<LONG>(row.dataBytes), single.minimumTableData);
+        EXPECT_EQ(row.colours > 0, single.paletteRule != PALETTE_RULE_NONE);
+        if (row.colours > 0) {
+            EXPECT_EQ(single.paletteOffset, row.paletteOffset);
+        }
+        EXPECT_EQ(row.interlace, single.pairMode >= 0 ? TRUE : FALSE);
+        BOOL interlaced = TRUE;
+        EXPECT_EQ(EncodeModeOfScreen(row.decodeMode, &interlaced), row.mode);
+        EXPECT_FALSE(interlaced);
+        if (row.interlace) {
+            EXPECT_EQ(row.decodePairMode, single.pairMode);
+            EXPECT_EQ(EncodeModeOfScreen(row.decodePairMode, &interlaced), row.mode);
+            EXPECT_TRUE(interlaced);
+        }
+    }
+    EXPECT_GE(made, 7) << "SCREEN 5, 6, 7, 8, 10, 11 and 12 at least";
+    // Every mode of the table is made by the row that names it, or by none.
+    for (int mode = 0; mode < SCREEN_MODE_COUNT; ++mode) {
+        int encoder = EncodeModeOfScreen(mode, nullptr);
+        if (encoder < 0) continue;
+        const EncodeModeRow& row = EncodeModeRowOf(static_cast<EncodeMode>(encoder));
+        EXPECT_TRUE(mode == row.decodeMode || mode == row.decodePairMode) << mode;
+    }
+    EXPECT_EQ(EncodeModeOfScreen(-1, nullptr), -1);
+    EXPECT_EQ(EncodeModeOfScreen(SCREEN_MODE_COUNT, nullptr), -1);
+}
+
+struct Stopping {
+    std::vector<int> reports;
+    int stopAt;  // the report after which the user stops; 0: never
+};
+
+TEST(EncodePicture, TellsItsStepsAndStopsWhenAsked) {
+    RgbImage photo = Photo(80, 60, 3);
+    for (int stopAt : {0, 1, 2, 3}) {
+        SCOPED_TRACE(stopAt);
+        Stopping stopping{{}, stopAt};
+        ProgressSink progress{&stopping, [](void* c, int p) { static_cast<Stopping*>(c)->reports.push_back(p); },
+                              [](void* c) -> BOOL {
+                                  auto* s = static_cast<Stopping*>(c);
+                                  return s->stopAt != 0 && static_cast<int>(s->reports.size()) >= s->stopAt;
+                              }};
+        EncodedScreen screen;
+        EncodeResult result = EncodePicture(photo, DefaultEncodeOptions(ENCODE_SC5), &screen, &progress);
+        std::vector<int> all = {30, 50, 100};
+        if (stopAt == 0) {
+            EXPECT_EQ(result, ENCODE_OK);
+            EXPECT_EQ(stopping.reports, all);
+        } else {
+            EXPECT_EQ(result, ENCODE_CANCELLED);
+            EXPECT_EQ(stopping.reports, std::vector<int>(all.begin(), all.begin() + stopAt));
+        }
+    }
 }
 
 }  // namespace

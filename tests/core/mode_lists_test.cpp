@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/encode.h"
 #include "core/modes.h"
 
 namespace {
@@ -170,6 +171,28 @@ TEST(ModeLists, TheReadmesListsOfNamesAreTheTables) {
         "its last character in upper case (" + JoinWords(view, ", ", ", ") + ")",
     };
     for (const std::string& text : expected) EXPECT_NE(readme.find(text), std::string::npos) << "README.md lacks: " << text;
+}
+
+// The modes pictures are made into: those of the table that have an encoder, with
+// the extensions their screens are written with.
+TEST(ModeLists, TheReadmeTellsTheModesPicturesAreMadeInto) {
+    std::string readme = Unwrapped(ReadSource("README.md"));
+    std::vector<std::string> numbers, extensions;
+    for (const ScreenModeRow* row : Singles()) {
+        if (EncodeModeOfScreen(row->mode, nullptr) < 0) continue;
+        numbers.push_back(row->screenNumber);
+        // A screen written so is named as the command line names its mode: the
+        // extension of a mode that no last character names (.SC2), else .SC and it.
+        std::string character = NameCharacter(*row);
+        extensions.push_back(character.empty() ? "`" + std::string(row->commandLineNames.extensions[0]) + "`"
+                                               : "`.SC" + character + "`");
+    }
+    ASSERT_GE(numbers.size(), 7u);
+    std::string made = "Pictures are made into SCREEN " + JoinWords(numbers, ", ", " and ");
+    EXPECT_NE(readme.find(made), std::string::npos) << "README.md lacks: " << made;
+    std::string names = "`DIR/<name>" + extensions[0].substr(1) + " (" +
+                        JoinWords(std::vector<std::string>(extensions.begin() + 1, extensions.end()), ", ", ", ") + ")";
+    EXPECT_NE(readme.find(names), std::string::npos) << "README.md lacks: " << names;
 }
 
 // ---- dist/ ----------------------------------------------------------------------

@@ -30,7 +30,7 @@ Bytes Pattern(int width, int height) {
     return rgb;
 }
 
-ReadResult Read(const Bytes& file, RgbImage* image, std::string* reason = nullptr, Rgb8 background = {0, 0, 0}) {
+PictureReadResult Read(const Bytes& file, RgbImage* image, std::string* reason = nullptr, Rgb8 background = {0, 0, 0}) {
     ReadOptions options;
     options.background = background;
     return ReadPicture(file.data(), file.size(), options, image, reason);
@@ -439,7 +439,7 @@ TEST(ReadBmp, MalformedOrUnreadFilesFailClearly) {
     struct Case {
         const char* name;
         fixtures::BmpSpec spec;
-        ReadResult result;
+        PictureReadResult result;
         const char* reason;
     };
     std::vector<Case> cases;

@@ -1,8 +1,10 @@
 // PNG files: every mode in both colour ranges read back by libpng and compared with
 // the .BMP of the same picture; its chunks, its reports, cancelling and failing.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,8 +34,9 @@ constexpr Form kForms[SCREEN_MODE_COUNT] = {
     {SC7, P, 4, 16},    {SC7INT, P, 4, 16}, {SC8, P, 8, 256},    {SC12, RGB, 8, 0},    {SC5, P, 4, 16},
     {SC6, P, 2, 4},     {SC10, RGB, 8, 0},  {SC11, RGB, 8, 0},   {SC5INT, P, 4, 16},   {SC6INT, P, 2, 4},
     {SC8INT, P, 8, 256}, {SC10INT, RGB, 8, 0}, {SC11INT, RGB, 8, 0}, {SC12INT, RGB, 8, 0},
-    // The pattern modes: colour codes of 4 bits.
-    {SC2, P, 4, 16},    {SC3, P, 4, 16},    {SC4, P, 4, 16},
+    // The pattern modes: colour codes of 4 bits, of which 0 (transparent) and 1 are
+    // both black, one entry in the PNG.
+    {SC2, P, 4, 15},    {SC3, P, 4, 15},    {SC4, P, 4, 15},
 };
 
 // Noise as long as the picture, or to the end of the palette table where the dump
@@ -141,11 +144,15 @@ TEST_P(EveryMode, PngHoldsTheBitmapsPixelsAndOnlyTheFourChunks) {
     EXPECT_EQ(fromPng.colourType, form.colourType);
     EXPECT_EQ(fromPng.bitDepth, form.bitDepth);
     ASSERT_EQ(fromPng.palette.size(), form.entries);
-    for (size_t i = 0; i < form.entries; ++i) EXPECT_EQ(fromPng.palette[i], fromBmp.palette[i]) << "entry " << i;
+    // Entry for entry where no two of the bitmap's colours are the same (else the
+    // pixels below tell).
+    if (fromBmp.palette.size() == form.entries) {
+        for (size_t i = 0; i < form.entries; ++i) EXPECT_EQ(fromPng.palette[i], fromBmp.palette[i]) << "entry " << i;
+    }
     ASSERT_EQ(fromPng.pixels.size(), fromBmp.pixels.size());
     for (int y = 0; y < fromBmp.height; ++y) {
         for (int x = 0; x < fromBmp.width; ++x) {
-            ASSERT_EQ(fromPng.At(x, y), fromBmp.At(x, y)) << "x " << x << ", y " << y;
+            ASSERT_EQ(fromPng.Colour(x, y), fromBmp.Colour(x, y)) << "x " << x << ", y " << y;
         }
     }
     // Noise uses every index, so none of them went astray in the packing.
@@ -221,8 +228,9 @@ TEST(Png, CancelStopsRightAfterTheReport) {
     }
 }
 
-// A write that fails ends the writing with EMIT_FAILED at once, and libpng says
-// nothing on stderr.
+// A write that fails ends the writing with EMIT_FAILED at once, and nothing is
+// said on stderr. The rows are all prepared before the compressed image goes out,
+// so a full disk shows there, after the last row's report.
 TEST(Png, FailedWriteFails) {
     struct Case {
         const char* what;
@@ -250,9 +258,203 @@ TEST(Png, FailedWriteFails) {
         if (c.closeFirst) {
             EXPECT_TRUE(recorder.reports.empty()) << "the signature already failed";
         } else {
-            EXPECT_GT(recorder.reports.size(), 2u);
-            EXPECT_LT(recorder.reports.size(), 214u) << "stopped in the rows";
+            EXPECT_EQ(recorder.reports.size(), 214u) << "3, 5 and the rows, then the image data met the full disk";
             EXPECT_EQ(_lclose(file), HFILE_ERROR);
+        }
+    }
+}
+
+// Whichever write fails, the writer stops there: no write after it, EMIT_FAILED.
+TEST(Png, NoWriteAfterOneFails) {
+    struct CountingSink {
+        int calls = 0;
+        int failAt = 0;  // the call that fails, from 1
+        int callsAfterFailure = 0;
+    };
+    for (ScreenMode mode : {SC8, SC12}) {
+        Source source(mode);
+        Picture picture = PictureOf(mode, source, COLOURS_CLASSIC);
+        for (int failAt = 1; failAt <= 3; ++failAt) {
+            SCOPED_TRACE(std::string(ModeRow(mode).optionName) + ": write " + std::to_string(failAt) + " fails");
+            CountingSink counting;
+            counting.failAt = failAt;
+            ByteSink sink{&counting,
+                          [](void* context, const void*, DWORD) -> BOOL {
+                              auto* c = static_cast<CountingSink*>(context);
+                              ++c->calls;
+                              if (c->calls > c->failAt) ++c->callsAfterFailure;
+                              return c->calls < c->failAt;
+                          },
+                          nullptr};
+            ProgressRecorder recorder;
+            ProgressSink progress = recorder.Sink();
+            EmitResult result = EmitPng(&sink, &picture, &progress);
+            // An RGB picture has no PLTE to write: its second write is the last.
+            if (mode == SC12 && failAt == 3) {
+                EXPECT_EQ(result, EMIT_COMPLETED);
+                EXPECT_EQ(counting.calls, 2);
+                continue;
+            }
+            EXPECT_EQ(result, EMIT_FAILED);
+            EXPECT_EQ(counting.calls, failAt);
+            EXPECT_EQ(counting.callsAfterFailure, 0);
+        }
+    }
+}
+
+// ---- The PNG's form: as few bits as the picture's colours need -------------------
+
+// The number of distinct colours of a decoded picture.
+size_t DistinctColours(const DecodedImage& image) {
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) colours.insert(image.Colour(x, y));
+    }
+    return colours.size();
+}
+
+// Screens whose bytes are `kinds` values drawn from noise (so that the pictures
+// have few colours, or one), the palette table (where the mode has one) noise.
+Bytes FewBytes(const ScreenModeRow& row, unsigned seed, int kinds) {
+    Bytes noise = Noise(row, seed);
+    Bytes values = NoiseBytes(static_cast<size_t>(kinds), seed + 100);
+    Bytes restricted = noise;
+    for (size_t at = 0; at < restricted.size(); ++at) restricted[at] = values[noise[at] % kinds];
+    if (row.paletteOffset != 0) {
+        std::copy(noise.begin() + row.paletteOffset, noise.begin() + row.paletteOffset + MSX_PALETTE_BYTES,
+                  restricted.begin() + row.paletteOffset);
+    }
+    return restricted;
+}
+
+// In every mode and both colour ranges, pictures of one colour, of a few and of
+// many: the PNG holds the .BMP's colours pixel for pixel; with 256 colours or fewer
+// it is indexed, at the fewest of 1, 2, 4 and 8 bits that hold them, its PLTE
+// exactly those colours (none unused, none twice); with more it is 8-bit RGB.
+TEST(PngForm, TheFewestBitsThatHoldThePicturesColours) {
+    for (int value = 0; value < SCREEN_MODE_COUNT; ++value) {
+        ScreenMode mode = static_cast<ScreenMode>(value);
+        const ScreenModeRow& row = ModeRow(mode);
+        for (ColourRange range : {COLOURS_CLASSIC, COLOURS_FULL}) {
+            for (int kinds : {1, 2, 3, 6, 40, 256}) {
+                SCOPED_TRACE(Name(mode, range) + ", bytes of " + std::to_string(kinds) + " values");
+                Source source(mode);
+                source.first = FewBytes(row, 3, kinds);
+                source.second = FewBytes(row, 4, kinds);
+                Picture picture = PictureOf(mode, source, range);
+                Written bmp = Write(BMP, picture), png = Write(PNG, picture);
+                ASSERT_EQ(png.result, EMIT_COMPLETED);
+                DecodedImage fromBmp = DecodeBmp(bmp.bytes), fromPng = DecodePng(png.bytes);
+                ASSERT_TRUE(fromBmp.ok) << fromBmp.error;
+                ASSERT_TRUE(fromPng.ok) << fromPng.error;
+                ASSERT_EQ(fromPng.width, fromBmp.width);
+                ASSERT_EQ(fromPng.height, fromBmp.height);
+                int wrong = 0;
+                for (int y = 0; y < fromBmp.height && wrong < 3; ++y) {
+                    for (int x = 0; x < fromBmp.width && wrong < 3; ++x) {
+                        if (fromPng.Colour(x, y) != fromBmp.Colour(x, y)) {
+                            ADD_FAILURE() << "x " << x << ", y " << y;
+                            ++wrong;
+                        }
+                    }
+                }
+                const size_t colours = DistinctColours(fromBmp);
+                if (colours > 256) {
+                    EXPECT_EQ(fromPng.colourType, PNG_COLOR_TYPE_RGB);
+                    EXPECT_EQ(fromPng.bitDepth, 8);
+                    EXPECT_TRUE(fromPng.palette.empty());
+                    continue;
+                }
+                EXPECT_EQ(fromPng.colourType, PNG_COLOR_TYPE_PALETTE);
+                const int depth = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+                EXPECT_EQ(fromPng.bitDepth, depth) << colours << " colours";
+                EXPECT_EQ(fromPng.palette.size(), colours);
+                std::set<std::array<uint8_t, 3>> entries(fromPng.palette.begin(), fromPng.palette.end());
+                EXPECT_EQ(entries.size(), fromPng.palette.size()) << "an entry twice";
+            }
+        }
+    }
+}
+
+// A palette table that gives several entries one colour: the entries share one of
+// PLTE, the first such index's, and PLTE keeps the order of the table.
+TEST(PngForm, EntriesOfOneColourShareOne) {
+    Source source(SC7);
+    // Entries 0-15 in four colours: 0, 4, 8 and 12 new, the others repeating them.
+    const BYTE colours[4][2] = {{0x70, 0x00}, {0x07, 0x00}, {0x00, 0x07}, {0x35, 0x02}};
+    for (int entry = 0; entry < 16; ++entry) {
+        source.first[0xFA80 + 2 * entry] = colours[entry / 4][0];
+        source.first[0xFA80 + 2 * entry + 1] = colours[entry / 4][1];
+    }
+    Picture picture = PictureOf(SC7, source, COLOURS_CLASSIC);
+    DecodedImage fromPng = DecodePng(Write(PNG, picture).bytes);
+    DecodedImage fromBmp = DecodeBmp(Write(BMP, picture).bytes);
+    ASSERT_TRUE(fromPng.ok) << fromPng.error;
+    EXPECT_EQ(fromPng.bitDepth, 2);
+    ASSERT_EQ(fromPng.palette.size(), 4u);
+    for (int entry = 0; entry < 4; ++entry) EXPECT_EQ(fromPng.palette[entry], fromBmp.palette[4 * entry]);
+    for (int y = 0; y < fromBmp.height; ++y) {
+        for (int x = 0; x < fromBmp.width; ++x) ASSERT_EQ(fromPng.At(x, y), fromBmp.At(x, y) / 4) << x << "," << y;
+    }
+}
+
+// The filter types that lead the rows of a PNG, from its inflated IDAT chunks.
+std::vector<int> RowFilters(const Bytes& png, size_t rowBytes, int height) {
+    Bytes stream;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        size_t length = size_t{png[at]} << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (std::string(png.begin() + at + 4, png.begin() + at + 8) == "IDAT") {
+            stream.insert(stream.end(), png.begin() + at + 8, png.begin() + at + 8 + length);
+        }
+        at += 12 + length;
+    }
+    Bytes image((rowBytes + 1) * height);
+    uLongf size = image.size();
+    if (uncompress(image.data(), &size, stream.data(), stream.size()) != Z_OK || size != image.size()) return {};
+    std::vector<int> filters;
+    for (int y = 0; y < height; ++y) filters.push_back(image[(rowBytes + 1) * y]);
+    return filters;
+}
+
+// An indexed PNG's rows are unfiltered; an RGB one's rows all take one filter, the
+// one that suits the picture: a smooth one is predicted, noise is not.
+TEST(PngForm, OneFilterForEveryRowChosenForThePicture) {
+    struct Case {
+        const char* what;
+        ScreenMode mode;
+        bool smooth;
+    };
+    for (const Case& c : {Case{"noise", SC12, false}, Case{"a smooth YJK picture", SC12, true},
+                          Case{"indexed", SC8, false}}) {
+        SCOPED_TRACE(c.what);
+        Source source(c.mode);
+        if (c.smooth) {
+            // Each group its neighbour's luminance plus one: J and K still noise row
+            // by row, but the same across each row.
+            for (int line = 0; line < 212; ++line) {
+                for (int group = 0; group < 64; ++group) {
+                    for (int i = 0; i < 4; ++i) {
+                        BYTE& byte = source.first[256 * line + 4 * group + i];
+                        byte = static_cast<BYTE>(((group / 2 + i / 2) & 31) << 3 | (source.first[256 * line + i] & 7));
+                    }
+                }
+            }
+        }
+        Picture picture = PictureOf(c.mode, source, COLOURS_CLASSIC);
+        Bytes png = Write(PNG, picture).bytes;
+        DecodedImage decoded = DecodePng(png);
+        ASSERT_TRUE(decoded.ok) << decoded.error;
+        const size_t rowBytes = decoded.colourType == PNG_COLOR_TYPE_RGB ? 3 * decoded.width
+                                                                         : (decoded.width * decoded.bitDepth + 7) / 8;
+        std::vector<int> filters = RowFilters(png, rowBytes, decoded.height);
+        ASSERT_EQ(filters.size(), static_cast<size_t>(decoded.height));
+        EXPECT_EQ(std::set<int>(filters.begin(), filters.end()).size(), 1u) << "one filter for all rows";
+        if (c.mode == SC8) {
+            EXPECT_EQ(filters[0], 0) << "indices are not filtered";
+        } else {
+            ASSERT_EQ(decoded.colourType, PNG_COLOR_TYPE_RGB) << "more than 256 colours";
+            if (c.smooth) { EXPECT_NE(filters[0], 0) << "a smooth picture is predicted"; }
+            if (!c.smooth) { EXPECT_EQ(filters[0], 0) << "noise is not predicted"; }
         }
     }
 }

@@ -7,6 +7,10 @@ set -uo pipefail
 PIXADOR=$(realpath "${1:?the path of build/pixador}")
 PIXADOR_CONVERT=${2:+$(realpath "$2")}
 WORK=$(mktemp -d /tmp/pixador-e2e.XXXXXX)
+# A runtime folder of the run's own: the accessibility bus puts its socket there
+# (else in ~/.cache/at-spi, where two runs side by side take each other's).
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 XVFB_PID=""
 WM_PID=""
 PIXADOR_PID=""

@@ -83,6 +83,8 @@ const char* FailureName(JobFailure failure) {
         case FAILED_TO_CREATE: return "cannot create";
         case FAILED_TO_WRITE: return "cannot write";
         case FAILED_NOT_SCREEN: return "not a screen";
+        case FAILED_NOT_A_PICTURE: return "not a picture";
+        case FAILED_NOT_A_PALETTE: return "not a palette";
     }
     return "?";
 }
@@ -129,6 +131,10 @@ struct RecordingHost {
                        [](void* c, LPCSTR screen, LPCSTR paletteName) {
                            static_cast<RecordingHost*>(c)->told.push_back("power-on colours for " + BaseName(screen) +
                                                                           " (no " + BaseName(paletteName) + ")");
+                       },
+                       [](void* c, JobFailure failure, LPCSTR file, LPCSTR reason) {
+                           static_cast<RecordingHost*>(c)->told.push_back(std::string(FailureName(failure)) + " " +
+                                                                          BaseName(file) + ": " + reason);
                        }};
     }
 };

@@ -11,6 +11,7 @@
 
 #include <linux/magic.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +49,7 @@ std::vector<std::string> DirectoryNames(const std::string& directory) {
 
 // What the watch was told, in order ("" for the end of a temporary file).
 std::vector<std::string> watched;
-void RecordWatch(LPCSTR name) { watched.push_back(name != nullptr ? name : ""); }
+void RecordWatch(LPCSTR name, BOOL exists) { watched.push_back(exists ? name : ""); }
 
 class Output : public ::testing::TestWithParam<Temporary> {
 protected:
@@ -199,6 +200,96 @@ TEST_P(Output, ReplacingAFileThatAppearedMeanwhileIsAllowed) {
     EXPECT_EQ(ReadWholeFile(target), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"RACE.BMP"});
     ExpectWatchBalanced();
+}
+
+// ---- The outputs of one job, put in place together ----
+
+// Each watched name was told as gone after it was told as there, whatever the order
+// of several at once.
+void ExpectEveryWatchedNameGone() {
+    std::vector<std::string> there;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (watched[i] == "") continue;
+        there.push_back(watched[i]);
+    }
+    size_t ends = static_cast<size_t>(std::count(watched.begin(), watched.end(), std::string()));
+    EXPECT_EQ(ends, there.size()) << "as many ends as temporary files";
+}
+
+TEST_P(Output, AGroupGoesInPlaceWhole) {
+    std::string old = dir.Write("B.SC7", Bytes{'o', 'l', 'd'});
+    OutputFile outputs[3];
+    const char* names[] = {"A.SC7", "B.SC7", "A.PL7"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(BeginOutputFile(&outputs[i], dir.File(names[i]).c_str(), i == 1 ? OUTPUT_REPLACE : OUTPUT_KEEP_EXISTING), 1);
+        EXPECT_EQ(_lwrite(outputs[i].handle, names[i], 5), 5u);
+    }
+    EXPECT_EQ(ReadWholeFile(old), (Bytes{'o', 'l', 'd'}));
+    int failed = -1;
+    ASSERT_EQ(CommitOutputFiles(outputs, 3, &failed), 1);
+    EXPECT_EQ(failed, -1);
+    std::vector<std::string> names3 = dir.Names();
+    std::sort(names3.begin(), names3.end());
+    EXPECT_EQ(names3, (std::vector<std::string>{"A.PL7", "A.SC7", "B.SC7"})) << "nothing else is left";
+    for (const char* name : names) EXPECT_EQ(ReadWholeFile(dir.File(name)), Bytes(name, name + 5)) << name;
+    ExpectEveryWatchedNameGone();
+}
+
+// Another run's file at one of the names, there before the commit: none of the group
+// is put in place, and that file is kept.
+TEST_P(Output, AGroupWhoseNameWasTakenMeanwhileIsNotPutInPlace) {
+    std::string replaced = dir.Write("A.SC7", Bytes{'o', 'l', 'd'});
+    OutputFile outputs[2];
+    ASSERT_EQ(BeginOutputFile(&outputs[0], replaced.c_str(), OUTPUT_REPLACE), 1);
+    ASSERT_EQ(BeginOutputFile(&outputs[1], dir.File("A.S17").c_str(), OUTPUT_KEEP_EXISTING), 1);
+    for (OutputFile& output : outputs) EXPECT_EQ(_lwrite(output.handle, "new", 3), 3u);
+    dir.Write("A.S17", Bytes{'t', 'h', 'e', 'i', 'r', 's'});
+    int failed = -1;
+    EXPECT_EQ(CommitOutputFiles(outputs, 2, &failed), 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(outputs[1].error, EEXIST);
+    EXPECT_EQ(ReadWholeFile(replaced), (Bytes{'o', 'l', 'd'})) << "the replacement did not happen";
+    EXPECT_EQ(ReadWholeFile(dir.File("A.S17")), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}));
+    EXPECT_EQ(dir.Names().size(), 2u) << "no temporary file is left";
+    ExpectEveryWatchedNameGone();
+}
+
+// A write that fails (at the close) for one output stops the whole group.
+TEST_P(Output, AGroupWithAFailedWriteIsNotPutInPlace) {
+    OutputFile outputs[2];
+    ASSERT_EQ(BeginOutputFile(&outputs[0], dir.File("A.SC7").c_str(), OUTPUT_KEEP_EXISTING), 1);
+    ASSERT_EQ(BeginOutputFile(&outputs[1], dir.File("A.S17").c_str(), OUTPUT_KEEP_EXISTING), 1);
+    EXPECT_EQ(_lwrite(outputs[0].handle, "first", 5), 5u);
+    _lwrite(outputs[1].handle, "second", 6);
+    // Both are written out at their close: the first's goes, the second's fails.
+    win16::SetWriteFailure([writes = 0]() mutable { return writes++ >= 1; });
+    int failed = -1;
+    EXPECT_EQ(CommitOutputFiles(outputs, 2, &failed), 0);
+    win16::SetWriteFailure({});
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(outputs[1].error, ENOSPC);
+    EXPECT_TRUE(dir.Names().empty());
+    ExpectEveryWatchedNameGone();
+}
+
+// One of the group cannot be put in place after another replaced its file (the
+// folder of the second is gone): the first file's earlier content comes back, where
+// the file system exchanges names.
+TEST_P(Output, AReplacedFileOfAFailedGroupIsPutBack) {
+    std::filesystem::create_directory(dir.File("second"));
+    std::string first = dir.Write("A.SC7", Bytes{'o', 'l', 'd'});
+    std::string second = dir.Write("second/A.S17", Bytes{'t', 'o', 'o'});
+    OutputFile outputs[2];
+    ASSERT_EQ(BeginOutputFile(&outputs[0], first.c_str(), OUTPUT_REPLACE), 1);
+    ASSERT_EQ(BeginOutputFile(&outputs[1], second.c_str(), OUTPUT_REPLACE), 1);
+    for (OutputFile& output : outputs) EXPECT_EQ(_lwrite(output.handle, "new", 3), 3u);
+    std::filesystem::remove_all(dir.File("second"));
+    int failed = -1;
+    EXPECT_EQ(CommitOutputFiles(outputs, 2, &failed), 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(outputs[1].error, ENOENT);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"A.SC7"}) << "no temporary file is left";
+    EXPECT_EQ(ReadWholeFile(first), (Bytes{'o', 'l', 'd'})) << "the replaced file is put back";
 }
 
 // Agreeing to replace costs a temporary name only where there is something to replace.
@@ -368,8 +459,8 @@ pid_t ReplaceStoppingAtTheName(Temporary kind, const std::string& target, int go
     waitOn = goOn;
     tell = told;
     UseUnnamedTemporaryFiles(kind == Temporary::Unnamed);
-    WatchTemporaryFiles([](LPCSTR name) {
-        if (name == nullptr) return;
+    WatchTemporaryFiles([](LPCSTR, BOOL exists) {
+        if (!exists) return;
         if (waitOn < 0) ::_exit(3);
         char byte = 1;
         if (::write(tell, &byte, 1) != 1 || ::read(waitOn, &byte, 1) != 1) ::_exit(4);

@@ -1,13 +1,13 @@
-// The three dialog templates: every control's class, id, text, place, size and
-// the style bits the dialog procedures and the layer depend on.
+// The dialog templates: every control's class, id, text, place, size and the
+// style bits the dialog procedures and the layer depend on.
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/encode.h"
 #include "core/modes.h"
-
 #include "res/rcdefs.h"
 #include "res/resource.h"
 #include "tests/res/res_test_support.h"
@@ -94,6 +94,36 @@ const std::vector<DialogCase> kDialogs = {
          {"STATIC", -1, "MIT License", 0, 88, 144, 8, SS_CENTER, 0, WS_DISABLED},
          {"BUTTON", IDOK, "OK", 85, 108, 38, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
      }},
+    // Each group of radio buttons starts one (the arrow keys move in it) and only
+    // its first is a tab stop, which MAKEBOX moves to the one it checks; OK ends
+    // the second group.
+    {"MakeBox", "Make MSX screen", 30, 22, 226, 150,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_VISIBLE | DS_SETFONT,
+     {
+         {"STATIC", -1, "&Picture file:", 10, 8, 150, 8, SS_LEFT, 0, WS_DISABLED},
+         {"EDIT", IDC_PICTUREFILE, "", 10, 18, 150, 12, ES_LEFT, kEditOn, WS_DISABLED},
+         {"BUTTON", IDC_BROWSEPICTURE, "参照(&W)", 168, 17, 48, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+         {"STATIC", -1, "MSX &Screen file:", 10, 36, 150, 8, SS_LEFT, 0, WS_DISABLED},
+         {"EDIT", IDC_MADESCREEN, "", 10, 46, 150, 12, ES_LEFT, kEditOn, WS_DISABLED},
+         {"BUTTON", IDC_BROWSEMADE, "参照(&E)", 168, 45, 48, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+         {"BUTTON", -1, "Screen Mode", 10, 64, 120, 58, BS_GROUPBOX, 0, WS_DISABLED | WS_GROUP},
+         {"BUTTON", IDC_MAKE_MODE + 0, "SC&2", 16, 76, 34, 10, BS_RADIOBUTTON, WS_GROUP | WS_TABSTOP, WS_DISABLED},
+         {"BUTTON", IDC_MAKE_MODE + 1, "SC&4", 16, 90, 34, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_MODE + 2, "SC&5", 16, 104, 34, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_MODE + 3, "SC&6", 52, 76, 34, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_MODE + 4, "SC&7", 52, 90, 34, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_MODE + 5, "SC&8", 52, 104, 34, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_MODE + 6, "SC10 (&A)", 88, 76, 38, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_MODE + 7, "SC11 (&B)", 88, 90, 38, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_MODE + 8, "SC12 (&C)", 88, 104, 38, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", -1, "Dithering", 136, 64, 80, 58, BS_GROUPBOX, 0, WS_DISABLED | WS_GROUP},
+         {"BUTTON", IDC_MAKE_DITHER + 0, "&None", 142, 75, 70, 10, BS_RADIOBUTTON, WS_GROUP | WS_TABSTOP, WS_DISABLED},
+         {"BUTTON", IDC_MAKE_DITHER + 1, "&Floyd-Steinberg", 142, 86, 70, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_DITHER + 2, "A&tkinson", 142, 97, 70, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDC_MAKE_DITHER + 3, "&Ordered", 142, 108, 70, 10, BS_RADIOBUTTON, 0, kRadioOff | WS_TABSTOP},
+         {"BUTTON", IDOK, "OK", 10, 128, 30, 14, BS_PUSHBUTTON, WS_TABSTOP | WS_GROUP, WS_DISABLED},
+         {"BUTTON", IDCANCEL, "Cancel", 50, 128, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+     }},
 };
 
 // The English templates: the same controls, the Browse buttons wider for their
@@ -110,6 +140,8 @@ std::vector<DialogCase> EnglishDialogs() {
         }
     }
     dialogs[1].items[0].text = "Converting...";
+    dialogs[3].items[2].text = "Bro&wse...";
+    dialogs[3].items[5].text = "Brows&e...";
     return dialogs;
 }
 
@@ -186,6 +218,9 @@ TEST(DialogIds, RadioButtonsFollowTheScreenModes) {
     for (auto [id, mode] : buttons) EXPECT_EQ(id, IDC_MODE_SC7 + mode) << id;
     EXPECT_EQ(IDC_MODE_FIRST, IDC_MODE_SC7);
     EXPECT_EQ(IDC_MODE_LAST, IDC_MODE_SC7 + SCREEN_MODE_COUNT - 1);
+    // MAKEBOX's: a button for every mode written and every dithering.
+    EXPECT_EQ(IDC_MAKE_MODE_LAST, IDC_MAKE_MODE + ENCODE_MODE_COUNT - 1);
+    EXPECT_EQ(IDC_MAKE_DITHER_LAST, IDC_MAKE_DITHER + DITHER_ORDERED);
 }
 
 // Each mode's button says its SCREEN number (and INT for a pair): the dialog
@@ -209,7 +244,7 @@ TEST_F(DialogTemplates, HaveAButtonNamedForEveryMode) { ExpectAButtonNamedForEve
 TEST_F(EnglishDialogTemplates, HaveAButtonNamedForEveryMode) { ExpectAButtonNamedForEveryMode(); }
 
 TEST_F(DialogTemplates, AreFoundByNameInAnyCase) {
-    for (const char* name : {"OPENBOX", "openbox", "ConvBox", "aboutbox"}) {
+    for (const char* name : {"OPENBOX", "openbox", "ConvBox", "aboutbox", "makebox", "MAKEBOX"}) {
         EXPECT_NE(win16::FindDialog(restest::Named(name)), nullptr) << name;
     }
     EXPECT_EQ(win16::FindDialog(restest::Named("OpenBo")), nullptr);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/encode.h"
 #include "core/modes.h"
 #include "core/pixel_shape.h"
 #include "tests/res/res_test_support.h"
@@ -128,6 +129,23 @@ TEST(HelpDocuments, TellTheDialogsModesAndTheSizeMenu) {
         EXPECT_EQ(text.find("SC7 / SC7INT / SC8 / SC12"), std::string::npos);
         EXPECT_EQ(text.find("only pairs of SCREEN 7"), std::string::npos);
         EXPECT_EQ(text.find("SCREEN 7 の組だけ"), std::string::npos);
+    }
+}
+
+// Both tell Make MSX screen: the menu command, the pictures it reads, and the button
+// of every mode the program makes pictures into.
+TEST(HelpDocuments, TellTheMakingOfScreens) {
+    std::vector<std::string> needed = {"id=\"make\"", "href=\"#make\"", "File → Make MSX screen…", "PNG", "JPEG",
+                                       "BMP", "Dithering", "Floyd-Steinberg", "Atkinson", "Ordered"};
+    for (const ScreenModeRow* row : ModesInScreenOrder()) {
+        if (row->fields == 1 && EncodeModeOfScreen(row->mode, nullptr) >= 0) {
+            needed.push_back(std::string("SC") + row->screenNumber);
+        }
+    }
+    for (const DocumentCase& d : kDocuments) {
+        SCOPED_TRACE(d.file);
+        std::string text = DocumentText(d.file);
+        for (const std::string& word : needed) EXPECT_NE(text.find(word), std::string::npos) << word;
     }
 }
 

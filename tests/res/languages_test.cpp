@@ -227,7 +227,7 @@ TEST_F(ProgramLanguages, EveryStringDialogAndMenuIsInEveryLanguage) {
         for (const win16::ResourceName& name : win16::MenuNames(language)) menus.insert(Upper(name.text));
     }
     ASSERT_FALSE(strings.empty());
-    ASSERT_EQ(dialogs.size(), 3u);
+    ASSERT_EQ(dialogs.size(), 4u);
     ASSERT_EQ(menus.size(), 1u);
     std::vector<std::string> missing;
     for (WORD language : win16::ResourceLanguages()) {
@@ -255,7 +255,7 @@ TEST_F(ProgramLanguages, EveryStringDialogAndMenuIsInEveryLanguage) {
 // place and size), never what the program works with: the controls' classes, ids
 // and styles, and the menus' commands.
 TEST_F(ProgramLanguages, DialogsAndMenusAreAlikeInEveryLanguage) {
-    for (const char* dialogName : {"OpenBox", "ConvBox", "AboutBox"}) {
+    for (const char* dialogName : {"OpenBox", "ConvBox", "AboutBox", "MakeBox"}) {
         SCOPED_TRACE(dialogName);
         const win16::DialogTemplate* japanese = win16::FindDialog(restest::Named(dialogName), kJapanese);
         const win16::DialogTemplate* english = win16::FindDialog(restest::Named(dialogName), kEnglish);
@@ -301,6 +301,8 @@ TEST_F(ProgramLanguages, DialogTextsAreTranslated) {
         {"OpenBox", 4, "参照(&2)", "Browse &2"},
         {"OpenBox", 7, "参照(&3)", "Browse &3"},
         {"ConvBox", 0, "変換中です．．．", "Converting..."},
+        {"MakeBox", 2, "参照(&W)", "Bro&wse..."},
+        {"MakeBox", 5, "参照(&E)", "Brows&e..."},
     };
     for (const TranslatedItem& t : items) {
         SCOPED_TRACE(t.english);

@@ -27,8 +27,8 @@ ItemCase Separator() { return {"", 0, kSeparator, 0, {}}; }
 ItemCase Popup(const char* text, std::vector<ItemCase> items) { return {text, 0, kPopup, 0, std::move(items)}; }
 
 const std::vector<ItemCase> kMenu = {
-    Popup("&File", {Command("&Converte...", IDM_CONVERT), Command("&View...", IDM_VIEW), Separator(),
-                    Command("E&xit", IDM_EXIT)}),
+    Popup("&File", {Command("&Converte...", IDM_CONVERT), Command("&View...", IDM_VIEW),
+                    Command("&Make MSX screen…", IDM_MAKESCREEN), Separator(), Command("E&xit", IDM_EXIT)}),
     // Zoom 1 and square pixels, the start: zooming out is not possible there.
     Popup("&Size", {Command("&Fit Window", IDM_FITWINDOW), Separator(), Command("Zoom &In\tCtrl++", IDM_ZOOMIN),
                     Command("Zoom &Out\tCtrl+-", IDM_ZOOMOUT, kGrayed),

@@ -34,6 +34,11 @@ constexpr StringCase kStrings[] = {
     {IDS_NEEDBITMAP, "Ｂｉｔｍａｐファイルを指定して下さい。"},
     {IDS_CAPTION, "PIXADOR"},
     {IDS_NOIMAGEMEMORY, "メモリ不足です。"},
+    {IDS_PICTUREFILTER, "画像ﾌｧｲﾙ(*.PNG;*.JPG;*.BMP)|*.PNG;*.JPG;*.JPEG;*.BMP|すべてのﾌｧｲﾙ (*.*)|*.*|"},
+    {IDS_NEEDPICTURE, "画像ファイルを指定して下さい。"},
+    {IDS_NEEDMADESCREEN, "作成するＭＳＸのスクリーンファイルを指定して下さい。"},
+    {IDS_NOTPICTURE, "読み込める画像ファイル（ＰＮＧ、ＪＰＥＧ、ＢＭＰ）ではありません。"},
+    {IDS_CANNOTWRITESCREEN, "スクリーンファイルに書き込めません。"},
 };
 
 // The same texts in English, which the program speaks under any locale but a
@@ -61,6 +66,11 @@ constexpr StringCase kEnglishStrings[] = {
     {IDS_NEEDBITMAP, "Please specify the bitmap file."},
     {IDS_CAPTION, "PIXADOR"},
     {IDS_NOIMAGEMEMORY, "Not enough memory."},
+    {IDS_PICTUREFILTER, "Picture file(*.PNG;*.JPG;*.BMP)|*.PNG;*.JPG;*.JPEG;*.BMP|All files (*.*)|*.*|"},
+    {IDS_NEEDPICTURE, "Please specify the picture file."},
+    {IDS_NEEDMADESCREEN, "Please specify the MSX screen file to make."},
+    {IDS_NOTPICTURE, "This is not a picture that can be read (PNG, JPEG or BMP)."},
+    {IDS_CANNOTWRITESCREEN, "Cannot write to the screen file."},
 };
 
 class StringTable : public restest::ProgramResources {};

@@ -23,6 +23,15 @@ struct DecodedImage {
     std::vector<uint32_t> pixels;
 
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // The pixel's colour, red << 16 | green << 8 | blue: through the palette where
+    // the picture has one (0xFF000000 for an index past its end).
+    uint32_t Colour(int x, int y) const {
+        uint32_t pixel = At(x, y);
+        if (colourType != PNG_COLOR_TYPE_PALETTE) return pixel;
+        if (pixel >= palette.size()) return 0xFF000000u;
+        const std::array<uint8_t, 3>& entry = palette[pixel];
+        return static_cast<uint32_t>(entry[0]) << 16 | entry[1] << 8 | entry[2];
+    }
 };
 
 namespace decoded_image_detail {

@@ -172,4 +172,30 @@ TEST_F(EnglishWindow, TheOpenDialogHelpAndAboutSpeakEnglish) {
                                                      "The PIXADOR developers", "MIT License", "OK"}));
 }
 
+TEST_F(EnglishWindow, MakeMsxScreenSpeaksEnglish) {
+    Bytes notPicture = Sc8Dump(54272);
+    std::string screen = dir.Write("A.SC8", notPicture);
+    desktop.ChooseMenu(IDM_MAKESCREEN)
+        .Do("the dialog's texts",
+            [] {
+                EXPECT_EQ(ScriptedDesktop::Text(ScriptedDesktop::ActiveWindow()), "Make MSX screen");
+                EXPECT_EQ(ItemText(IDC_BROWSEPICTURE), "Bro&wse...");
+                EXPECT_EQ(ItemText(IDC_BROWSEMADE), "Brows&e...");
+            })
+        .Click(IDOK)
+        .AnswerMessageBox(IDOK)
+        .TypeText(IDC_PICTUREFILE, screen)
+        .Click(IDOK)
+        .AnswerMessageBox(IDOK)
+        .TypeText(IDC_MADESCREEN, dir.File("B.SC5"))
+        .Click(IDOK)
+        .AnswerMessageBox(IDOK)
+        .ChooseMenu(IDM_EXIT);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Boxes(), (std::vector<std::pair<std::string, UINT>>{
+                           {"Please specify the picture file.", MB_OK},
+                           {"Please specify the MSX screen file to make.", MB_OK},
+                           {"This is not a picture that can be read (PNG, JPEG or BMP).", MB_OK}}));
+}
+
 }  // namespace

@@ -30,9 +30,10 @@ TEST_F(Shell, StartsWithAnImageSizedWindowAndItsMenu) {
         EXPECT_EQ(menu->items[0].text, "&File");
         EXPECT_EQ(menu->items[1].text, "&Size");
         EXPECT_EQ(menu->items[2].text, "&Help");
-        ASSERT_EQ(menu->items[0].children.size(), 4u);
+        ASSERT_EQ(menu->items[0].children.size(), 5u);
         EXPECT_EQ(menu->items[0].children[0].id, IDM_CONVERT);
-        EXPECT_EQ(menu->items[0].children[3].id, IDM_EXIT);
+        EXPECT_EQ(menu->items[0].children[2].id, IDM_MAKESCREEN);
+        EXPECT_EQ(menu->items[0].children[4].id, IDM_EXIT);
         EXPECT_EQ(menu->items[2].children[1].id, IDM_ABOUT);
         // Nothing viewed yet: the client area is the class's white.
         EXPECT_EQ(ScriptedDesktop::Pixel(main, 0, 0), 0xFFFFFFu);

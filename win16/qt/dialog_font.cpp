@@ -48,7 +48,12 @@ QFont DialogFont(const std::string& faceName, int pointSize) {
 }
 
 DialogFontMetrics MeasureFont(const QFont& font) {
-    QFontMetrics metrics(font);
+    // The Latin letters and the height are the face's own: measured in it alone,
+    // the faces that stand in for the glyphs it lacks are looked for only when a
+    // dialog is drawn in it.
+    QFont face(font);
+    face.setStyleStrategy(QFont::NoFontMerging);
+    QFontMetrics metrics(face);
     int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     DialogFontMetrics units;
     units.averageWidth = (letters / 26 + 1) / 2;

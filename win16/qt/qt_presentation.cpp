@@ -54,6 +54,11 @@ bool MenuHasKeyboard(const QWidget* target) {
 }  // namespace
 
 QtPresentation::QtPresentation() : nextDialogFont_(DialogFont("", 0)) {
+    // A widget that has a window-system window of its own (the client area)
+    // gives none to its siblings: every such window is made, described to the
+    // window manager, synchronised and painted on its own (the menu bar's would
+    // be one of them), and the parts of a window never overlap.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     qApp->installEventFilter(this);
     WatchKeyboardMapChanges();
     InstallAccessibility();
@@ -75,8 +80,12 @@ HWND QtPresentation::WindowOf(const QObject* object) {
     return 0;
 }
 
-QWidget* QtPresentation::WidgetOf(HWND window) const {
+QWidget* QtPresentation::WidgetOf(HWND window) {
     auto found = shown_.find(window);
+    if (found == shown_.end() && !pendingDialogs_.empty()) {
+        BuildPendingDialogs();  // it may be one of them, or one of their controls
+        found = shown_.find(window);
+    }
     return found != shown_.end() ? found->second.widget.data() : nullptr;
 }
 
@@ -86,7 +95,7 @@ TopLevelWindow* QtPresentation::TopLevelOf(HWND window) const {
     return found->second.topLevel;
 }
 
-QWidget* QtPresentation::OwnerWidget(HWND owner) const {
+QWidget* QtPresentation::OwnerWidget(HWND owner) {
     QWidget* widget = WidgetOf(owner);
     return widget != nullptr ? widget->window() : nullptr;
 }
@@ -95,24 +104,51 @@ void QtPresentation::WindowCreated(HWND window) {
     WindowView view;
     if (!GetWindowView(window, &view)) return;
     if (!(view.style & WS_CHILD)) {
-        TopLevelWindow* topLevel = nullptr;
         if (view.kind == WindowKind::kDialog) {
-            topLevel = new DialogWindow(window, view, nextDialogFont_);
-        } else {
-            topLevel = new ApplicationWindow(window);
+            // Built when Qt could first show it: a job's progress dialog that is
+            // gone before Qt takes its events again was never on the screen.
+            pendingDialogs_.emplace_back(window, nextDialogFont_);
+            return;
         }
-        shown_[window] = Shown{topLevel, topLevel};
-        if (view.owner != 0) topLevel->SetOwner(OwnerWidget(view.owner));
-        Apply(window, ~0u);
+        ShowTopLevel(window, view, new ApplicationWindow(window));
         return;
     }
-    TopLevelWindow* parent = TopLevelOf(view.parent);
-    if (parent == nullptr) return;
-    QWidget* control = CreateControl(view, parent->Container());
-    if (control == nullptr) return;
-    shown_[window] = Shown{control, nullptr};
+    // A control of a dialog still to be built comes with it.
+    if (TopLevelWindow* parent = TopLevelOf(view.parent)) {
+        if (CreateShownControl(view, parent)) LabelFields(parent->Container());
+    }
+}
+
+void QtPresentation::ShowTopLevel(HWND window, const WindowView& view, TopLevelWindow* topLevel) {
+    shown_[window] = Shown{topLevel, topLevel};
+    if (view.owner != 0) topLevel->SetOwner(OwnerWidget(view.owner));
     Apply(window, ~0u);
-    LabelFields(parent->Container());
+}
+
+bool QtPresentation::CreateShownControl(const WindowView& view, TopLevelWindow* parent) {
+    QWidget* control = CreateControl(view, parent->Container());
+    if (control == nullptr) return false;
+    shown_[view.handle] = Shown{control, nullptr};
+    Apply(view.handle, ~0u);
+    return true;
+}
+
+void QtPresentation::BuildPendingDialogs() {
+    while (!pendingDialogs_.empty()) {
+        auto [window, font] = pendingDialogs_.front();
+        pendingDialogs_.pop_front();
+        WindowView view;
+        if (!GetWindowView(window, &view)) continue;
+        auto* dialog = new DialogWindow(window, view, font);
+        // Its controls first, in the layer's order (the tab order), then the
+        // dialog's own state: it is shown with all of them in place.
+        for (HWND child : ChildWindows(window)) {
+            WindowView control;
+            if (GetWindowView(child, &control)) CreateShownControl(control, dialog);
+        }
+        LabelFields(dialog->Container());
+        ShowTopLevel(window, view, dialog);
+    }
 }
 
 void QtPresentation::Apply(HWND window, unsigned what) {
@@ -122,6 +158,10 @@ void QtPresentation::Apply(HWND window, unsigned what) {
     if (!GetWindowView(window, &view)) return;
     if (TopLevelWindow* topLevel = found->second.topLevel) {
         topLevel->Update(view, what);
+        // A main window just shown is given the next turn of the poll to get
+        // its contents: a job it starts (the View of a file named at start)
+        // that ends by then shows its result as the window's first picture.
+        if ((what & kChangedShown) && view.visible && view.kind != WindowKind::kDialog) lastPoll_.start();
         if ((what & kChangedFocus) && view.focused) topLevel->Container()->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -167,6 +207,7 @@ void QtPresentation::ApplyPendingLabelTexts() {
 }
 
 void QtPresentation::WindowDestroyed(HWND window) {
+    std::erase_if(pendingDialogs_, [window](const auto& pending) { return pending.first == window; });
     auto found = shown_.find(window);
     if (found == shown_.end()) return;
     QPointer<QWidget> widget = found->second.widget;
@@ -200,12 +241,14 @@ void QtPresentation::ActivateLayersActiveWindow() {
 }
 
 int QtPresentation::ShowMessageBox(const MessageBoxRequest& request) {
+    BuildPendingDialogs();
     int answer = RunMessageBox(request, OwnerWidget(request.owner));
     ActivateLayersActiveWindow();
     return answer;
 }
 
 OpenDialogAnswer QtPresentation::RunOpenDialog(const OpenDialogRequest& request) {
+    BuildPendingDialogs();
     OpenDialogAnswer answer = qt::RunOpenDialog(request, OwnerWidget(request.owner));
     ActivateLayersActiveWindow();
     return answer;
@@ -217,9 +260,13 @@ void QtPresentation::SelectMenuBar(HWND window) {
 
 void QtPresentation::Beep(UINT) { QApplication::beep(); }
 
-bool QtPresentation::ShowHelp(const HelpRequest& request) { return help_.Show(request); }
+bool QtPresentation::ShowHelp(const HelpRequest& request) {
+    BuildPendingDialogs();
+    return help_.Show(request);
+}
 
 void QtPresentation::WaitForInput() {
+    BuildPendingDialogs();
     ApplyPendingLabelTexts();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     unsigned before = InputsHandedIn();
@@ -246,6 +293,7 @@ void QtPresentation::PollInput() {
     if (!MessagesWaiting()) ReplayDeferredInput();
     if (lastPoll_.isValid() && lastPoll_.elapsed() < kPollIntervalMs) return;
     lastPoll_.start();
+    BuildPendingDialogs();
     ApplyPendingLabelTexts();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -40,8 +40,8 @@ public:
     DialogFontMetrics MeasureDialogFont(const std::string& faceName, int pointSize) override;
 
     // The real widget of a layer window (a top-level window or a control);
-    // nullptr when it has none.
-    QWidget* WidgetOf(HWND window) const;
+    // nullptr when it has none. A dialog still to be built is built now.
+    QWidget* WidgetOf(HWND window);
     // The layer window a widget shows (0 for none): the widget or its nearest
     // ancestor that shows one.
     static HWND WindowOf(const QObject* widget);
@@ -57,8 +57,15 @@ private:
     };
 
     TopLevelWindow* TopLevelOf(HWND window) const;
-    QWidget* OwnerWidget(HWND owner) const;
+    QWidget* OwnerWidget(HWND owner);
     void Apply(HWND window, unsigned what);
+    // Shows a new top-level window: its owner, then all of the layer's state.
+    void ShowTopLevel(HWND window, const WindowView& view, TopLevelWindow* topLevel);
+    // Makes the real control of a layer control of `parent` (false: none).
+    bool CreateShownControl(const WindowView& view, TopLevelWindow* parent);
+    // Makes the real windows of the dialogs made since Qt last took its events,
+    // with their controls and their state as it is now.
+    void BuildPendingDialogs();
     // Shows the texts of the labels set since Qt last took its events.
     void ApplyPendingLabelTexts();
     bool OnKey(QWidget* target, QKeyEvent* event);
@@ -85,6 +92,9 @@ private:
     // Qt takes its events, so a text set many times in between (a job's percent)
     // is handed over once, the last one.
     std::set<HWND> pendingLabelTexts_;
+    // Dialogs the layer has made and Qt has not been given yet, in order, each
+    // with its font.
+    std::deque<std::pair<HWND, QFont>> pendingDialogs_;
     // Keyboard and input-method events that came while the program's queue still
     // held input: each is given to the keyboard's widget once the program has
     // taken what came before it, so that it lands where the earlier keys (a Tab,
@@ -92,7 +102,7 @@ private:
     std::deque<std::unique_ptr<QEvent>> deferred_;
     bool replaying_ = false;
     static constexpr qint64 kPollIntervalMs = 20;
-    QElapsedTimer lastPoll_;  // since Qt's events were last taken by PollInput
+    QElapsedTimer lastPoll_;  // since PollInput last took Qt's events, or a main window was shown
 };
 
 }  // namespace win16::qt

@@ -6,9 +6,10 @@
 
 namespace win16::qt {
 
-// Sets Qt's scaling up before the QApplication exists (Qt reads it as it
-// starts). Measures the screen first in a short-lived child process, with the
-// same arguments (-platform, -display). Leaves Qt alone when the user has set
+// Sets Qt's scaling up; called before the QApplication exists (given the
+// arguments it will be made with, whose -platform and -display Qt reads itself).
+// The application, as it starts, measures its primary screen and takes the
+// factor before it makes any window. Leaves Qt alone when the user has set
 // QT_SCALE_FACTOR or QT_ENABLE_HIGHDPI_SCALING and not PIXADOR_SCALE.
 void ChooseWindowScale(int argc, char** argv);
 

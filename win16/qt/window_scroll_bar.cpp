@@ -21,6 +21,10 @@ WindowScrollBar::WindowScrollBar(HWND window, int bar, QWidget* parent)
 }
 
 void WindowScrollBar::Show(const ScrollBarView& view, int extent) {
+    // A bar that is shown is a window-system window of its own, as the client
+    // area is (what looks at the window from outside finds it); one that never
+    // was shown costs no window.
+    if (view.shown && !testAttribute(Qt::WA_NativeWindow)) setAttribute(Qt::WA_NativeWindow);
     setVisible(view.shown);
     setRange(view.minimum, view.maximum);
     setPageStep(extent > 0 ? extent : 1);

@@ -37,7 +37,7 @@ MakingRequest MakingFor(const CliOptions& options, const PlannedConversion& conv
     making.screen = conversion.made.c_str();
     making.problem = conversion.makeProblem.empty() ? nullptr : conversion.makeProblem.c_str();
     making.fit = options.fit;
-    making.aspect = options.aspect;
+    making.aspect = static_cast<PixelAspect>(options.aspect);  // the same shapes, in the same order (core/fit.cpp)
     making.dither = options.dither;
     making.background = options.background;
     making.palette = options.palette;
@@ -59,6 +59,7 @@ ConvertRequest RequestFor(const CliOptions& options, const PlannedConversion& co
     request.bitmap = conversion.bitmap.c_str();
     request.png = conversion.png;
     request.thumbnailSize = options.thumbnailSize;
+    request.shape = options.aspect;
     request.range = options.range;
     request.force = options.force;
     request.overwrite = options.overwrite;

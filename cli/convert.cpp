@@ -291,6 +291,7 @@ ConvertResult ConvertScreenToBitmap(const ConvertRequest& request, const Progres
                    .range = request.range,
                    .png = request.png,
                    .thumbnailSize = request.thumbnailSize,
+                   .shape = request.shape,
                    .unreadablePaletteFails = TRUE,
                    .openScreen1 = standardInput[0],
                    .openScreen2 = standardInput[1]};

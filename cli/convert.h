@@ -6,6 +6,7 @@
 
 #include "core/bitmap.h"
 #include "core/encode.h"
+#include "core/pixel_shape.h"
 #include "core/screen.h"
 
 // What is made of a screen operand whose content turns out to be a picture (PNG,
@@ -39,6 +40,7 @@ struct ConvertRequest {
     bool headerless = false;  // the screens are raw video memory from their first byte
     bool png = false;     // write a PNG, else a .BMP
     int thumbnailSize = 0;  // a PNG made to fit this many pixels each way; 0: the whole picture
+    PixelShape shape = SHAPE_SQUARE;  // --aspect: the picture drawn in an MSX's pixel shape
     ColourRange range = COLOURS_CLASSIC;
     // Why the screen cannot be converted, told instead (its content being no
     // picture); nullptr when it can.

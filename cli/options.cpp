@@ -74,6 +74,18 @@ const char kHelpAfterPalette[] =
     "  -s, --size SIZE       a PNG made to fit SIZE x SIZE pixels (a thumbnail): smaller\n"
     "                        by one factor both ways, never larger, each pixel the mean\n"
     "                        of the picture's area it covers\n"
+    "      --aspect SHAPE    square   each pixel of the bitmap square, the bitmap as it\n"
+    "                                 is (the default)\n"
+    "                        60hz     the picture as a 60 Hz MSX shows it on a 4:3\n"
+    "                                 screen: a 256-dot mode's dot 65:57 as wide as\n"
+    "                                 high\n"
+    "                        50hz     as a 50 Hz MSX shows it: a dot 236:171\n"
+    "                        60hz and 50hz keep the rows and widen each one (SCREEN 7:\n"
+    "                        512x424 to 584 or 707 pixels), each pixel the mean of the\n"
+    "                        bitmap pixels it covers, as the window's Size menu draws\n"
+    "                        it at 1x: a 24-bit .BMP or a PNG. Not with -s. For\n"
+    "                        a PICTURE made into a screen, the MSX's pixels are taken\n"
+    "                        as that shape\n"
     "  -f, --force           convert short saves anyway: missing bytes read as 0 (black);\n"
     "                        and a file that is no MSX screen, read as a dump (its\n"
     "                        first 7 bytes skipped)\n"
@@ -91,7 +103,7 @@ const char kHelpAfterPalette[] =
     "  -V, --version         the program's version, copyright and licence\n"
     "  -h, --help            this text\n"
     "\n"
-    "Making a screen of a PICTURE (also -i, -p and --colours above):\n"
+    "Making a screen of a PICTURE (also -i, -p, --colours and --aspect above):\n"
     "      --palette-file    write the palette beside the screen too, NAME.PL5 (and so\n"
     "                        on), as a Convert of NAME.SC5 finds it\n"
     "      --preview FILE    write what the MSX shows, decoded from the screen file\n"
@@ -100,9 +112,6 @@ const char kHelpAfterPalette[] =
     "                                 default)\n"
     "                        pad      all of the picture, the rest the background\n"
     "                        stretch  all of the picture over all of the screen\n"
-    "      --aspect SHAPE    square   each MSX pixel taken as square (the default)\n"
-    "                        60hz     the pixels of a 60 Hz MSX on a 4:3 screen\n"
-    "                        50hz     the pixels of a 50 Hz MSX on a 4:3 screen\n"
     "      --dither KIND     floyd-steinberg (the default) or atkinson, error spread in\n"
     "                        linear light to the pixels after; ordered, a 4x4 Bayer\n"
     "                        matrix; or none, each pixel the nearest colour\n"
@@ -377,12 +386,9 @@ bool EndsWith(const char* name, const char* ending) {
 int ReadMakingWords(const OptionText& text, CliOptions* options, std::string* problem) {
     static const char* const kFits[] = {"crop", "pad", "stretch", nullptr};
     static const FitMode kFitValues[] = {FIT_CROP, FIT_PAD, FIT_STRETCH};
-    static const char* const kAspects[] = {"square", "60hz", "50hz", nullptr};
-    static const PixelAspect kAspectValues[] = {ASPECT_SQUARE, ASPECT_60HZ, ASPECT_50HZ};
     static const char* const kDithers[] = {"none", "floyd-steinberg", "atkinson", "ordered", nullptr};
     static const DitherKind kDitherValues[] = {DITHER_NONE, DITHER_FLOYD_STEINBERG, DITHER_ATKINSON, DITHER_ORDERED};
     if (!ReadChoice("fit", text.fit, kFits, kFitValues, &options->fit, problem) ||
-        !ReadChoice("aspect", text.aspect, kAspects, kAspectValues, &options->aspect, problem) ||
         !ReadChoice("dithering", text.dither, kDithers, kDitherValues, &options->dither, problem)) {
         return 0;
     }
@@ -405,8 +411,8 @@ int ReadMakingWords(const OptionText& text, CliOptions* options, std::string* pr
         bool given;
         const char* name;
     } making[] = {{options->writePaletteFile, "--palette-file"}, {options->preview != nullptr, "--preview"},
-                  {text.fit != nullptr, "--fit"},           {text.aspect != nullptr, "--aspect"},
-                  {text.dither != nullptr, "--dither"},     {text.background != nullptr, "--background"},
+                  {text.fit != nullptr, "--fit"},           {text.dither != nullptr, "--dither"},
+                  {text.background != nullptr, "--background"},
                   {options->powerOnPalette, "-p (--palette) power-on"}};
     for (const auto& option : making) {
         if (option.given && options->makingOption == nullptr) options->makingOption = option.name;
@@ -452,6 +458,24 @@ int ReadWords(const OptionText& text, CliOptions* options, std::string* problem)
         if (options->type == TYPE_BMP) return Fail(problem, "-s (--size) writes a PNG: it cannot be -t bmp");
         options->thumbnailSize = static_cast<int>(size);
         options->type = TYPE_PNG;
+    }
+    if (text.aspect != nullptr) {
+        // The words are the pixel shapes' own (core/pixel_shape.cpp).
+        std::vector<std::string> words;
+        int found = -1;
+        for (int shape = 0; shape < PIXEL_SHAPE_COUNT; ++shape) {
+            words.push_back(DotShapeOf(static_cast<PixelShape>(shape)).word);
+            if (words.back() == text.aspect) found = shape;
+        }
+        if (found < 0) {
+            return Fail(problem, std::string("unknown aspect \"") + text.aspect + "\": use " +
+                                     JoinWords(words, ", ", " or "));
+        }
+        options->aspect = static_cast<PixelShape>(found);
+        if (options->aspect != SHAPE_SQUARE && options->thumbnailSize > 0) {
+            return Fail(problem, "-s (--size) makes a thumbnail of the bitmap's own pixels: it takes no --aspect " +
+                                     words[static_cast<size_t>(found)]);
+        }
     }
     if (text.jobs != nullptr) {
         char* end = nullptr;

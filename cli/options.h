@@ -6,6 +6,7 @@
 
 #include "core/encode.h"
 #include "core/modes.h"
+#include "core/pixel_shape.h"
 
 // -m not given: each screen's mode comes from its name.
 #define MODE_FROM_NAME (-1)
@@ -20,6 +21,8 @@ struct CliOptions {
     ColourRange range = COLOURS_CLASSIC;  // --colours
     OutputType type = TYPE_FROM_NAME;    // -t
     int thumbnailSize = 0;               // -s: a PNG scaled down to fit SIZE × SIZE; 0 for none
+    PixelShape aspect = SHAPE_SQUARE;    // --aspect: the pixel shape the picture is drawn in (or, for a
+                                         // picture made into a screen, the MSX's pixels are taken as)
     int jobs = 1;                        // -j: conversions side by side; ParseCommandLine's default is
                                          // the processors online
     const char* palette = nullptr;       // -p: the palette file to use instead of the one beside the screen
@@ -43,7 +46,6 @@ struct CliOptions {
     const char* preview = nullptr;       // --preview FILE: what the screen shows, as a .png or .bmp
     bool previewPng = false;             // the preview's name ends in .png
     FitMode fit = FIT_CROP;              // --fit
-    PixelAspect aspect = ASPECT_SQUARE;  // --aspect
     DitherKind dither = DITHER_FLOYD_STEINBERG;  // --dither
     Rgb8 background = {0, 0, 0};         // --background: around a padded picture, under a transparent one
     const char* makingOption = nullptr;  // the first given of the options only making a screen takes, as the

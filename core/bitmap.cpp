@@ -2,6 +2,7 @@
 #include "core/bitmap.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -72,4 +73,26 @@ EmitResult EmitViewImage(BYTE* image, DWORD imageBytes, const Picture* picture, 
     MemoryBlock block{image, imageBytes, 0};
     ByteSink sink = MemorySink(&block);
     return EmitBmp(&sink, picture, BITMAP_PACKED, progress);
+}
+
+EmitResult EmitRgbBmp(const ByteSink* sink, const BYTE* rgb, int width, int height) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int headerBytes = static_cast<int>(kFileHeaderBytes + kInfoHeaderBytes);
+    const ModeLayoutRow layout{width, height, 24, 0, rowBytes, headerBytes, headerBytes + rowBytes * height};
+    BYTE header[kInfoHeaderBytes];
+    FileHeader(layout, header);
+    if (!PutBytes(sink, header, kFileHeaderBytes)) return EMIT_FAILED;
+    InfoHeader(layout, header);
+    if (!PutBytes(sink, header, kInfoHeaderBytes)) return EMIT_FAILED;
+    std::vector<BYTE> row(static_cast<size_t>(rowBytes), 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const BYTE* from = rgb + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = from[3 * x + 2];
+            row[3 * x + 1] = from[3 * x + 1];
+            row[3 * x + 2] = from[3 * x];
+        }
+        if (!PutBytes(sink, row.data(), static_cast<DWORD>(rowBytes))) return EMIT_FAILED;
+    }
+    return EMIT_COMPLETED;
 }

@@ -29,3 +29,8 @@ EmitResult EmitBmp(const ByteSink* sink, const Picture* picture, BitmapForm form
 // The packed bitmap of `picture` into the view image `image` of `imageBytes`
 // bytes; EMIT_FAILED, with nothing reported or written, when it does not fit.
 EmitResult EmitViewImage(BYTE* image, DWORD imageBytes, const Picture* picture, const ProgressSink* progress);
+
+// An image of `width` × `height` pixels of red, green, blue (rows top-down) as a
+// 24-bit .BMP file: the headers, then the rows bottom-up as blue, green, red, each
+// padded to whole 32-bit words.
+EmitResult EmitRgbBmp(const ByteSink* sink, const BYTE* rgb, int width, int height);

@@ -638,3 +638,18 @@ EmitResult EmitPngThumbnail(const ByteSink* sink, const Picture* picture, int si
     delete[] row;
     return result;
 }
+
+EmitResult EmitRgbPng(const ByteSink* sink, const BYTE* rgb, int width, int height) {
+    // The writer takes rows of blue, green, red, and turns them in place.
+    const size_t stride = 3 * static_cast<size_t>(width);
+    BYTE* bgr = new (std::nothrow) BYTE[stride * static_cast<size_t>(height)];
+    if (bgr == nullptr) return EMIT_FAILED;
+    for (size_t at = 0; at < stride * static_cast<size_t>(height); at += 3) {
+        bgr[at] = rgb[at + 2];
+        bgr[at + 1] = rgb[at + 1];
+        bgr[at + 2] = rgb[at];
+    }
+    EmitResult result = WriteSource(sink, Source{width, height, 24, nullptr, bgr, stride});
+    delete[] bgr;
+    return result;
+}

@@ -30,3 +30,7 @@ EmitResult EmitPng(const ByteSink* sink, const Picture* picture, const ProgressS
 // EmitPng writes a picture (indexed when it has 256 colours or fewer). Reports 3
 // and 5, then the rows as they are decoded.
 EmitResult EmitPngThumbnail(const ByteSink* sink, const Picture* picture, int size, const ProgressSink* progress);
+
+// An image of `width` × `height` pixels of red, green, blue (rows top-down) as a
+// PNG, written as EmitPng writes a picture (indexed when it has 256 colours or fewer).
+EmitResult EmitRgbPng(const ByteSink* sink, const BYTE* rgb, int width, int height);

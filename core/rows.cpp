@@ -1,5 +1,5 @@
 // WriteRows: each row decoded once, into its place or through Write, and the
-// progress of the lines.
+// progress of the lines; DecodeRgb: the rows through the colour table.
 #include "core/rows.h"
 
 #include <cstring>
@@ -34,4 +34,44 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
         if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
     }
     return EMIT_COMPLETED;
+}
+
+namespace {
+
+// The rows of a picture as red, green, blue, one after the other from the top.
+struct RgbRows {
+    const ModeLayoutRow* layout;
+    RGBQUAD colours[256];  // the bitmap's colour table
+    BYTE* next;            // where the next row goes
+};
+
+BOOL WriteRgbRow(void* context, const void* bytes, DWORD) {
+    RgbRows* rows = static_cast<RgbRows*>(context);
+    const BYTE* pixels = static_cast<const BYTE*>(bytes);
+    const int bits = rows->layout->bitsPerPixel;
+    BYTE* out = rows->next;
+    for (int x = 0; x < rows->layout->imageWidth; ++x, out += 3) {
+        if (bits == 24) {
+            out[0] = pixels[3 * x + 2];
+            out[1] = pixels[3 * x + 1];
+            out[2] = pixels[3 * x];
+            continue;
+        }
+        // 4-bit indices: the left pixel in the high nibble.
+        int index = bits == 8 ? pixels[x] : x % 2 == 0 ? pixels[x / 2] >> 4 : pixels[x / 2] & 15;
+        out[0] = rows->colours[index].rgbRed;
+        out[1] = rows->colours[index].rgbGreen;
+        out[2] = rows->colours[index].rgbBlue;
+    }
+    rows->next = out;
+    return TRUE;
+}
+
+}  // namespace
+
+EmitResult DecodeRgb(const Picture* picture, BYTE* rgb, const ProgressSink* progress) {
+    RgbRows rows{&picture->row->layout, {}, rgb};
+    PictureColourTable(*picture, rows.colours);
+    ByteSink toRgb{&rows, WriteRgbRow, nullptr};
+    return WriteRows(picture, ROWS_TOP_DOWN, &toRgb, progress);
 }

@@ -31,3 +31,8 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
 // The percent told after source line `done` (0 first) of `lines`, `before` being
 // the one told after the line before (10 before the first): the schedule above.
 inline int LinePercent(int lines, int done, int before) { return (lines - 1 - done) % 5 == 0 ? before + 2 : before; }
+
+// The picture's pixels as red, green, blue, rows top-down, into `rgb` (3 bytes a
+// pixel of the layout's width and height), through WriteRows and its reports:
+// for the writers that draw the picture anew (thumbnails, pixel shapes).
+EmitResult DecodeRgb(const Picture* picture, BYTE* rgb, const ProgressSink* progress);

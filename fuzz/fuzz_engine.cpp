@@ -21,11 +21,13 @@
 //   byte 10    steps before the fault
 //   byte 11    bits 0-1 what a file that is no MSX screen is taken for: 0 refused,
 //              1 a dump all the same, 2 every file raw video memory from byte 0;
-//              bit 2 adds 16 to the mode (so that SCREEN 2, 3 and 4 are reached)
+//              bit 2 adds 16 to the mode (so that SCREEN 2, 3 and 4 are reached);
+//              bits 3-4 the Convert's pixel shape: 0 square, 1 60 Hz, 2 50 Hz
 //   the rest   content, repeated to fill every file (a first byte 0xFD makes a
 //              compressed Graph Saurus file of it)
 // Each input runs a View of screen 1 (never a pair) and a Convert; when both
-// complete, the .BMP is the view image behind a 14-byte file header.
+// complete in square pixels, the .BMP is the view image behind a 14-byte file
+// header.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -57,6 +59,7 @@ struct Recipe {
     PaletteChoice paletteChoice;
     Fault fault;
     bool png;
+    PixelShape shape;  // of a Convert: the bitmap's own square pixels, or an MSX's
     ColourRange range;
     int faultAfter;
     ScreenContent contentRule;
@@ -85,6 +88,7 @@ Recipe ReadRecipe(const uint8_t* data, size_t size) {
     recipe.fault = static_cast<Fault>(((head[9] >> 2) & 3) % 3);
     recipe.faultAfter = head[10];
     recipe.png = head[9] & 16;
+    recipe.shape = static_cast<PixelShape>(((head[11] >> 3) & 3) % PIXEL_SHAPE_COUNT);
     recipe.range = head[9] & 32 ? COLOURS_FULL : COLOURS_CLASSIC;
     recipe.content = size > kRecipeBytes ? data + kRecipeBytes : nullptr;
     recipe.contentBytes = size > kRecipeBytes ? size - kRecipeBytes : 0;
@@ -290,7 +294,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        .palette = named,
                        .bitmap = bitmap.c_str(),
                        .range = recipe.range,
-                       .png = recipe.png};
+                       .png = recipe.png,
+                       .shape = recipe.shape};
     convert.content[0] = convert.content[1] = recipe.contentRule;
     RecordingHost convertHost{&recipe};
     convertHost.packed = packed(screen1) || (ModeRow(recipe.mode).fields == 2 && packed(screen2));
@@ -301,6 +306,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (converted == JOB_DONE && recipe.png) {
         if (file.size() < 8 || !std::equal(kPngSignature, kPngSignature + 8, file.begin())) std::abort();
+    } else if (converted == JOB_DONE && recipe.shape != SHAPE_SQUARE) {
+        // A 24-bit .BMP of the shape's width, its rows padded to whole words.
+        const ModeLayoutRow& layout = ModeLayout(recipe.mode);
+        long width = ShapedWidth(layout.imageWidth, layout.imageHeight, recipe.shape, 1);
+        if (static_cast<long>(file.size()) != 54 + (width * 3 + 3) / 4 * 4 * layout.imageHeight) std::abort();
     } else if (converted == JOB_DONE) {
         if (static_cast<long>(file.size()) != ModeLayout(recipe.mode).fileSize) std::abort();
     } else if (recipe.bitmapThere ? file != before : !file.empty() || std::filesystem::exists(bitmap)) {
@@ -308,7 +318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // One screen both viewed and converted: the .BMP is the view image behind its
     // 14-byte file header, and the view image holds nothing after it.
-    if (converted == JOB_DONE && viewResult == JOB_DONE && viewed == recipe.mode && !recipe.png) {
+    if (converted == JOB_DONE && viewResult == JOB_DONE && viewed == recipe.mode && !recipe.png &&
+        recipe.shape == SHAPE_SQUARE) {
         size_t packed = file.size() - 14;
         if (!std::equal(file.begin() + 14, file.end(), image.begin())) std::abort();
         if (std::any_of(image.begin() + static_cast<long>(packed), image.end(), [](BYTE b) { return b != 0; })) {

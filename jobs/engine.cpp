@@ -6,6 +6,7 @@
 
 #include "core/bitmap.h"
 #include "core/png.h"
+#include "core/shaped.h"
 #include "jobs/filename.h"
 #include "jobs/outfile.h"
 
@@ -193,6 +194,8 @@ EmitResult Emit(const JobRequest& request, const JobHost& host, bool pair, const
         ByteSink sink = FileSink(job.output.handle);
         if (request.thumbnailSize > 0) {
             result = EmitPngThumbnail(&sink, &picture, request.thumbnailSize, &host.progress);
+        } else if (request.shape != SHAPE_SQUARE) {
+            result = EmitShaped(&sink, &picture, request.shape, request.png ? SHAPED_PNG : SHAPED_BMP, &host.progress);
         } else if (request.png) {
             result = EmitPng(&sink, &picture, &host.progress);
         } else {

@@ -4,6 +4,7 @@
 // from its options, the tests and the fuzzer from a table.
 #pragma once
 
+#include "core/pixel_shape.h"
 #include "core/progress.h"
 #include "core/screen.h"
 #include "jobs/loading.h"
@@ -49,6 +50,10 @@ struct JobRequest {
     ColourRange range = COLOURS_CLASSIC;
     BOOL png = FALSE;          // Convert: write a PNG instead of a .BMP
     int thumbnailSize = 0;     // Convert: a PNG made to fit this many pixels each way; 0: the whole picture
+    // Convert: the picture drawn in this pixel shape (a 24-bit .BMP or an RGB PNG as
+    // wide as the shape makes it); SHAPE_SQUARE writes the bitmap as it is. Not for
+    // thumbnails.
+    PixelShape shape = SHAPE_SQUARE;
     // A palette file beside the screen that is there but cannot be opened ends the
     // job (FAILED_TO_OPEN); else it counts as no palette file, as in the window.
     BOOL unreadablePaletteFails = FALSE;

@@ -20,7 +20,8 @@
 #define IDM_SHAPE_60HZ   121
 #define IDM_SHAPE_50HZ   122
 
-/* Controls of OPENBOX, 101-110; radio button id = IDC_MODE_SC7 + screen mode */
+/* Controls of OPENBOX, 101-123; radio button id = IDC_MODE_SC7 + screen mode
+   (core/screen.h), one for every mode */
 #define IDC_SCREENFILE   101
 #define IDC_SCREENFILE2  102
 #define IDC_BITMAPFILE   103
@@ -31,6 +32,22 @@
 #define IDC_MODE_SC7INT  108
 #define IDC_MODE_SC8     109
 #define IDC_MODE_SC12    110
+#define IDC_MODE_SC5     111
+#define IDC_MODE_SC6     112
+#define IDC_MODE_SC10    113
+#define IDC_MODE_SC11    114
+#define IDC_MODE_SC5INT  115
+#define IDC_MODE_SC6INT  116
+#define IDC_MODE_SC8INT  117
+#define IDC_MODE_SC10INT 118
+#define IDC_MODE_SC11INT 119
+#define IDC_MODE_SC12INT 120
+#define IDC_MODE_SC2     121
+#define IDC_MODE_SC3     122
+#define IDC_MODE_SC4     123
+/* The first and the last of the mode buttons' ids */
+#define IDC_MODE_FIRST   IDC_MODE_SC7
+#define IDC_MODE_LAST    IDC_MODE_SC4
 
 /* Controls of CONVBOX: its own dialog, so 101 again */
 #define IDC_PERCENT      101

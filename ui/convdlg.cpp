@@ -1,6 +1,8 @@
 // OPENBOX: the screen file(s), the bitmap file and the screen mode for Convert.
 #include "ui/convdlg.h"
 
+#include <iterator>
+
 #include "core/modes.h"
 #include "jobs/filename.h"
 #include "res/resource.h"
@@ -12,9 +14,9 @@ namespace {
 #define FILTER_BYTES 512
 
 // The window's own names for the modes: the Convert dialog's radio button
-// (IDC_MODE_SC7 + the mode, for the four it has; 0 for none) and the Open dialog's
-// filter when browsing for a screen of the mode. Every other mode has no button,
-// and its screens are browsed for among all screen files.
+// (IDC_MODE_SC7 + the mode: every mode has one) and the Open dialog's filter when
+// browsing for a screen of the mode. A mode without a filter of its own has its
+// screens browsed for among all screen files.
 struct WindowMode {
     ScreenMode mode;
     int button;
@@ -26,36 +28,40 @@ constexpr WindowMode kWindowModes[] = {
     {SC7INT, IDC_MODE_SC7INT, FILTER_SCREEN7},
     {SC8, IDC_MODE_SC8, FILTER_SCREEN8},
     {SC12, IDC_MODE_SC12, FILTER_SCREEN12},
-    {SC2, 0, FILTER_SCREEN2},
-    {SC3, 0, FILTER_SCREEN3},
-    {SC4, 0, FILTER_SCREEN4},
+    {SC5, IDC_MODE_SC5, FILTER_ANY_SCREEN},
+    {SC6, IDC_MODE_SC6, FILTER_ANY_SCREEN},
+    {SC10, IDC_MODE_SC10, FILTER_ANY_SCREEN},
+    {SC11, IDC_MODE_SC11, FILTER_ANY_SCREEN},
+    {SC5INT, IDC_MODE_SC5INT, FILTER_ANY_SCREEN},
+    {SC6INT, IDC_MODE_SC6INT, FILTER_ANY_SCREEN},
+    {SC8INT, IDC_MODE_SC8INT, FILTER_SCREEN8},
+    {SC10INT, IDC_MODE_SC10INT, FILTER_ANY_SCREEN},
+    {SC11INT, IDC_MODE_SC11INT, FILTER_ANY_SCREEN},
+    {SC12INT, IDC_MODE_SC12INT, FILTER_SCREEN12},
+    {SC2, IDC_MODE_SC2, FILTER_SCREEN2},
+    {SC3, IDC_MODE_SC3, FILTER_SCREEN3},
+    {SC4, IDC_MODE_SC4, FILTER_SCREEN4},
 };
 
+// Each mode once, in the order of its value, its button IDC_MODE_SC7 + the mode:
+// the dialog finds a button's mode, and a mode's button, by that sum.
 constexpr bool ButtonsFollowTheModes() {
-    for (const WindowMode& known : kWindowModes) {
-        if (known.button != 0 && known.button != IDC_MODE_SC7 + known.mode) return false;
+    if (std::size(kWindowModes) != SCREEN_MODE_COUNT) return false;
+    for (int mode = 0; mode < SCREEN_MODE_COUNT; ++mode) {
+        if (kWindowModes[mode].mode != mode || kWindowModes[mode].button != IDC_MODE_SC7 + mode) return false;
     }
-    return true;
+    return IDC_MODE_LAST == IDC_MODE_FIRST + SCREEN_MODE_COUNT - 1;
 }
-static_assert(ButtonsFollowTheModes(), "radio button id = IDC_MODE_SC7 + the mode");
+static_assert(ButtonsFollowTheModes(), "one radio button a mode, its id IDC_MODE_SC7 + the mode");
 
-const WindowMode* KnownMode(ScreenMode mode) {
-    for (const WindowMode& known : kWindowModes) {
-        if (known.mode == mode) return &known;
-    }
-    return nullptr;
-}
+int ModeButton(ScreenMode mode) { return kWindowModes[IsScreenMode(mode) ? mode : SC7].button; }
 
-// The button of `mode`, or 0 for none.
-int ModeButton(ScreenMode mode) {
-    const WindowMode* known = KnownMode(mode);
-    return known != nullptr ? known->button : 0;
-}
+int ScreenFilter(ScreenMode mode) { return kWindowModes[IsScreenMode(mode) ? mode : SC7].filter; }
 
-int ScreenFilter(ScreenMode mode) {
-    const WindowMode* known = KnownMode(mode);
-    return known != nullptr ? known->filter : FILTER_ANY_SCREEN;
-}
+// Whether the user's own choice of mode, by its button or by the one the dialog
+// opened with, is an interlaced pair: a screen name then names the pair's first
+// field, and selects its mode's pair.
+BOOL pairChosen = FALSE;
 
 void EnableSecondScreen(HWND dialog, BOOL enable) {
     EnableWindow(GetDlgItem(dialog, IDC_SCREENFILE2), enable);
@@ -98,13 +104,32 @@ void BrowseInto(HWND dialog, int filter, int field) {
     if (ChooseFileName(dialog, filter)) SetDlgItemText(dialog, field, appState.chosenFile);
 }
 
-void SelectMode(HWND dialog, int button) {
-    CheckRadioButton(dialog, IDC_MODE_SC7, IDC_MODE_SC12, button);
+// Checks `mode`'s button and makes it the mode of the conversion.
+void CheckMode(HWND dialog, ScreenMode mode) {
+    CheckRadioButton(dialog, IDC_MODE_FIRST, IDC_MODE_LAST, ModeButton(mode));
     // The mode holds from now on, even if the dialog is then cancelled.
-    for (const WindowMode& known : kWindowModes) {
-        if (known.button == button) appState.screenMode = known.mode;
-    }
-    EnableSecondScreen(dialog, ModeRow(appState.screenMode).fields == 2);
+    appState.screenMode = mode;
+    EnableSecondScreen(dialog, ModeRow(mode).fields == 2);
+}
+
+void SelectMode(HWND dialog, int button) {
+    ScreenMode mode = static_cast<ScreenMode>(button - IDC_MODE_FIRST);
+    pairChosen = ModeRow(mode).fields == 2;
+    CheckMode(dialog, mode);
+}
+
+// The Screen field changed (typed, or filled by Browse): a name that selects a
+// mode by View's rule checks that mode, or its pair when a pair is the user's
+// choice, so that the dialog always shows the mode it converts in. A name that
+// selects none leaves the mode as it is.
+void FollowScreenName(HWND dialog) {
+    char name[FILE_NAME_BYTES];
+    ReadField(dialog, IDC_SCREENFILE, name);
+    int named = ModeFromName(name, NAMES_OF_VIEW);
+    if (named < 0) return;
+    const ScreenModeRow& row = ModeRow(static_cast<ScreenMode>(named));
+    ScreenMode mode = pairChosen && row.pairMode >= 0 ? static_cast<ScreenMode>(row.pairMode) : row.mode;
+    if (mode != appState.screenMode) CheckMode(dialog, mode);
 }
 
 }  // namespace
@@ -136,13 +161,12 @@ int ChooseFileFrom(HWND owner, UINT filterList, int filterIndex) {
     return GetOpenFileName(&request) ? 1 : 0;
 }
 
-BOOL CALLBACK OPENBOX(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+BOOL CALLBACK OPENBOX(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            // A mode the dialog has no button for (one that View chose) checks none,
-            // and OK converts in it.
-            CheckRadioButton(dialog, IDC_MODE_SC7, IDC_MODE_SC12, ModeButton(appState.screenMode));
-            EnableSecondScreen(dialog, ModeRow(appState.screenMode).fields == 2);
+            // The mode of the last Convert, or the one View chose.
+            pairChosen = ModeRow(appState.screenMode).fields == 2;
+            CheckMode(dialog, appState.screenMode);
             return TRUE;
         case WM_COMMAND:
             switch (wParam) {
@@ -151,10 +175,12 @@ BOOL CALLBACK OPENBOX(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
                 case IDC_BROWSE1: BrowseScreen1(dialog); break;
                 case IDC_BROWSE2: BrowseInto(dialog, ScreenFilter(appState.screenMode), IDC_SCREENFILE2); break;
                 case IDC_BROWSE3: BrowseInto(dialog, FILTER_BITMAP, IDC_BITMAPFILE); break;
-                case IDC_MODE_SC7:
-                case IDC_MODE_SC7INT:
-                case IDC_MODE_SC8:
-                case IDC_MODE_SC12: SelectMode(dialog, wParam); break;
+                case IDC_SCREENFILE:
+                    if (HIWORD(lParam) == EN_CHANGE) FollowScreenName(dialog);
+                    break;
+                default:
+                    if (wParam >= IDC_MODE_FIRST && wParam <= IDC_MODE_LAST) SelectMode(dialog, wParam);
+                    break;
             }
             return FALSE;
     }

@@ -118,6 +118,8 @@ TEST_F(Completion, EachOptionAndOperandIsOfferedWhatItTakes) {
         {{"pixador-convert", "--colours", ""}, {"classic", "full"}},
         {{"pixador-convert", "--colours=f"}, {"full"}},
         {{"pixador-convert", "-t", ""}, {"bmp", "png"}},
+        {{"pixador-convert", "--aspect", ""}, {"square", "60hz", "50hz"}},
+        {{"pixador-convert", "--aspect=5"}, {"50hz"}},
         {{"pixador-convert", "-s", ""}, {}},
     };
     for (const OfferCase& c : cases) {

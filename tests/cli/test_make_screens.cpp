@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"@/photo.png", "-o", "@/OUT.SC5", "-s", "64"}, 2, "names an MSX screen, made of a picture; -s (--size)"},
         Refusal{{"@/photo.png", "-o", "@/OUT.SC5", "-y", "--in-place"}, 2, "--in-place is for the bitmaps"},
         Refusal{{"@/photo.png", "--fit", "pad", "-o", "@/out.png"}, 2, "--fit is for making an MSX screen of a picture"},
-        Refusal{{"@/GIRL.SC8", "-s", "64", "--aspect", "60hz", "-o", "@/g.png"}, 2, "--aspect is for making"},
+        Refusal{{"@/GIRL.SC8", "-s", "64", "--aspect", "60hz", "-o", "@/g.png"}, 2, "it takes no --aspect 60hz"},
         Refusal{{"@/photo.png", "--palette-file", "-o", "@/OUT.SC8"}, 2, "--palette-file: SCREEN 8 has no palette"},
         Refusal{{"@/photo.png", "--palette-file", "-m", "sc5", "-o", "-"}, 2, "not beside standard output"},
         Refusal{{"@/photo.png", "--preview", "@/p.gif", "-o", "@/OUT.SC5"}, 2, "--preview needs a name ending in .png"},

@@ -118,8 +118,14 @@ def check_convert(app):
     expect(action.nActions == 1 and action.getName(0).lower() == 'press' and action.getKeyBinding(0) == 'Alt+1',
            'Browse 1 has no press action with the key Alt+1')
     group = one(dialog, 'panel', 'Screen Mode')
-    expect(roles_and_names(group) == [('radio button', n) for n in ('SC7', 'SC7INT', 'SC8', 'SC12')],
+    modes = ('SC2', 'SC3', 'SC4', 'SC5', 'SC5INT', 'SC6', 'SC6INT', 'SC7', 'SC7INT', 'SC8', 'SC8INT',
+             'SC10', 'SC10INT', 'SC11', 'SC11INT', 'SC12', 'SC12INT')
+    expect(roles_and_names(group) == [('radio button', n) for n in modes],
            'the Screen Mode group holds %s' % roles_and_names(group))
+    keyed = {c.name: c.queryAction().getKeyBinding(0) for c in children(group)}
+    expect([keyed[n] for n in ('SC4', 'SC5', 'SC7', 'SC7INT', 'SC10', 'SC12')] ==
+           ['Alt+4', 'Alt+5', 'Alt+7', 'Alt+I', 'Alt+0', 'Alt+C'],
+           'the modes have the keys %s' % keyed)
     checked = [c.name for c in children(group) if 'checked' in states(c)]
     expect(checked == ['SC8'], 'the checked modes are %s (the viewed picture was SCREEN 8)' % checked)
     expect(not [c for c in children(dialog) if c.getRoleName() == 'radio button'],

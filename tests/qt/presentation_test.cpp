@@ -33,6 +33,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/modes.h"
 #include "res/resource.h"
 #include "tests/qt/qt_test_support.h"
 #include "tests/qt/ui_script.h"
@@ -304,8 +305,8 @@ private slots:
         const QString composedText = QStringLiteral("漢字");
         HWND dialog = 0;
         std::string textInLayer;
-        bool radioCheckedByQtAlone = true, focusFollowedTab = false;
-        QRadioButton* sc8 = nullptr;
+        bool radioCheckedByQtAlone = true, focusFollowedTab = false, sc8CheckedByName = false;
+        QRadioButton* sc12 = nullptr;
         UiScript script;
         ChooseConvertByKeyboard(script)
             .Step("the Convert dialog has the keyboard in its first edit",
@@ -322,16 +323,19 @@ private slots:
                   [&] { return DialogItemText(dialog, 101) == (typed + composedText).toStdString(); },
                   [&] {
                       textInLayer = DialogItemText(dialog, 101);
-                      sc8 = qobject_cast<QRadioButton*>(Shown(GetDlgItem(dialog, 109)));
-                      Click(sc8, QPoint(4, sc8->height() / 2));
-                      radioCheckedByQtAlone = sc8->isChecked();
+                      // The typed .SC8 has checked SC8; SC12 is the program's to check when clicked.
+                      auto* sc8 = qobject_cast<QRadioButton*>(Shown(GetDlgItem(dialog, 109)));
+                      sc8CheckedByName = sc8 != nullptr && sc8->isChecked() && IsDlgButtonChecked(dialog, 109);
+                      sc12 = qobject_cast<QRadioButton*>(Shown(GetDlgItem(dialog, 110)));
+                      Click(sc12, QPoint(4, sc12->height() / 2));
+                      radioCheckedByQtAlone = sc12->isChecked();
                   })
-            .Step("the program has checked SC8", [&] { return sc8->isChecked() && IsDlgButtonChecked(dialog, 109); },
+            .Step("the program has checked SC12", [&] { return sc12->isChecked() && IsDlgButtonChecked(dialog, 110); },
                   [&] { PressKey(Qt::Key_Tab); })
             .Step("the focus has moved in the layer and on the screen",
                   [&] {
                       HWND focus = GetFocus();
-                      return focus != GetDlgItem(dialog, 109) && QApplication::focusWidget() == Shown(focus);
+                      return focus != GetDlgItem(dialog, 110) && QApplication::focusWidget() == Shown(focus);
                   },
                   [&] {
                       focusFollowedTab = true;
@@ -342,9 +346,10 @@ private slots:
         QCOMPARE(RunProgram(), 0);
         QVERIFY(script.Finished());
         QCOMPARE(QString::fromStdString(textInLayer), typed + composedText);
+        QVERIFY(sc8CheckedByName);
         QVERIFY(!radioCheckedByQtAlone);
         QVERIFY(focusFollowedTab);
-        QCOMPARE(int(appState.screenMode), 2);  // SC8 stays chosen after Cancel
+        QCOMPARE(int(appState.screenMode), int(SC12));  // the mode clicked stays chosen after Cancel
     }
 
     // Keys typed faster than the program takes them arrive as one batch of Qt
@@ -459,7 +464,7 @@ private slots:
                       radioInGroup = group != nullptr && group->role() == QAccessible::Grouping;
                       groupName = group != nullptr ? group->text(QAccessible::Name) : QString();
                       groupChildren = group != nullptr ? group->childCount() : -1;
-                      radiosOnlyInGroup = group != nullptr && group->indexOfChild(sc8) == 2 && box->indexOfChild(sc8) < 0;
+                      radiosOnlyInGroup = group != nullptr && group->indexOfChild(sc8) == 9 && box->indexOfChild(sc8) < 0;
                       // A reader presses SC8 as a click would.
                       sc8->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
                   })
@@ -494,7 +499,7 @@ private slots:
         QCOMPARE(radioRole, QAccessible::RadioButton);
         QVERIFY(radioInGroup);
         QCOMPARE(groupName, QStringLiteral("Screen Mode"));
-        QCOMPARE(groupChildren, 4);
+        QCOMPARE(groupChildren, SCREEN_MODE_COUNT);  // a button for every mode
         QVERIFY(radiosOnlyInGroup);
         QVERIFY(checkedByReader);
     }

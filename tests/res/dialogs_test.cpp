@@ -1,10 +1,14 @@
 // The dialog templates: every control's class, id, text, place, size and the
 // style bits the dialog procedures and the layer depend on.
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "res/rcdefs.h"
 #include "core/encode.h"
+#include "core/modes.h"
+#include "res/rcdefs.h"
 #include "res/resource.h"
 #include "tests/res/res_test_support.h"
 
@@ -36,7 +40,7 @@ constexpr DWORD kRadioOn = WS_TABSTOP;
 constexpr DWORD kRadioOff = WS_GROUP | WS_DISABLED;
 
 const std::vector<DialogCase> kDialogs = {
-    {"OpenBox", "Pixador", 35, 26, 196, 111,
+    {"OpenBox", "Pixador", 35, 26, 247, 180,
      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_VISIBLE | DS_SETFONT,
      {
          // In reading order, Tab's: each field, then its Browse button.
@@ -48,13 +52,27 @@ const std::vector<DialogCase> kDialogs = {
          {"STATIC", -1, "&Bitmap file:", 10, 56, 70, 8, SS_LEFT, 0, WS_DISABLED},
          {"EDIT", IDC_BITMAPFILE, "", 10, 65, 70, 12, ES_LEFT, kEditOn, WS_DISABLED},
          {"BUTTON", IDC_BROWSE3, "参照(&3)", 95, 64, 28, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
-         {"BUTTON", -1, "Screen Mode", 135, 12, 51, 74, BS_GROUPBOX, 0, WS_DISABLED},
-         {"BUTTON", IDC_MODE_SC7, "SC&7", 140, 25, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
-         {"BUTTON", IDC_MODE_SC7INT, "SC7&INT", 140, 40, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
-         {"BUTTON", IDC_MODE_SC8, "SC&8", 140, 55, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
-         {"BUTTON", IDC_MODE_SC12, "S&C12", 140, 70, 40, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
-         {"BUTTON", IDOK, "OK", 10, 90, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
-         {"BUTTON", IDCANCEL, "Cancel", 50, 90, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+         // Every mode, a row a SCREEN: the screen alone, then its pair beside it.
+         {"BUTTON", -1, "Screen Mode", 135, 12, 102, 138, BS_GROUPBOX, 0, WS_DISABLED},
+         {"BUTTON", IDC_MODE_SC2, "SC2", 140, 24, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC3, "SC3", 140, 36, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC4, "SC&4", 140, 48, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC5, "SC&5", 140, 60, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC5INT, "SC5INT", 188, 60, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC6, "SC&6", 140, 72, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC6INT, "SC6INT", 188, 72, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC7, "SC&7", 140, 84, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC7INT, "SC7&INT", 188, 84, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC8, "SC&8", 140, 96, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC8INT, "SC8INT", 188, 96, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC10, "SC1&0", 140, 108, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC10INT, "SC10INT", 188, 108, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC11, "SC11", 140, 120, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC11INT, "SC11INT", 188, 120, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC12, "S&C12", 140, 132, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDC_MODE_SC12INT, "SC12INT", 188, 132, 44, 12, BS_RADIOBUTTON, kRadioOn, kRadioOff},
+         {"BUTTON", IDOK, "OK", 10, 158, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
+         {"BUTTON", IDCANCEL, "Cancel", 50, 158, 30, 14, BS_PUSHBUTTON, WS_TABSTOP, kPushOff},
      }},
     {"ConvBox", "Pixador", 17, 19, 142, 58,
      WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, WS_SYSMENU | DS_SETFONT,
@@ -187,15 +205,43 @@ TEST_F(DialogTemplates, HaveNoDefaultPushButtonAndNoAutomaticRadioButton) {
     }
 }
 
-// OPENBOX finds radio button 107 + screen mode: the four ids must be consecutive.
+// OPENBOX finds radio button 107 + screen mode: one id for each mode, in a row.
 TEST(DialogIds, RadioButtonsFollowTheScreenModes) {
-    EXPECT_EQ(IDC_MODE_SC7INT, IDC_MODE_SC7 + 1);
-    EXPECT_EQ(IDC_MODE_SC8, IDC_MODE_SC7 + 2);
-    EXPECT_EQ(IDC_MODE_SC12, IDC_MODE_SC7 + 3);
+    const std::pair<int, int> buttons[] = {
+        {IDC_MODE_SC7, SC7},       {IDC_MODE_SC7INT, SC7INT},   {IDC_MODE_SC8, SC8},       {IDC_MODE_SC12, SC12},
+        {IDC_MODE_SC5, SC5},       {IDC_MODE_SC6, SC6},         {IDC_MODE_SC10, SC10},     {IDC_MODE_SC11, SC11},
+        {IDC_MODE_SC5INT, SC5INT}, {IDC_MODE_SC6INT, SC6INT},   {IDC_MODE_SC8INT, SC8INT}, {IDC_MODE_SC10INT, SC10INT},
+        {IDC_MODE_SC11INT, SC11INT}, {IDC_MODE_SC12INT, SC12INT}, {IDC_MODE_SC2, SC2},     {IDC_MODE_SC3, SC3},
+        {IDC_MODE_SC4, SC4},
+    };
+    ASSERT_EQ(std::size(buttons), static_cast<size_t>(SCREEN_MODE_COUNT));
+    for (auto [id, mode] : buttons) EXPECT_EQ(id, IDC_MODE_SC7 + mode) << id;
+    EXPECT_EQ(IDC_MODE_FIRST, IDC_MODE_SC7);
+    EXPECT_EQ(IDC_MODE_LAST, IDC_MODE_SC7 + SCREEN_MODE_COUNT - 1);
     // MAKEBOX's: a button for every mode written and every dithering.
     EXPECT_EQ(IDC_MAKE_MODE_LAST, IDC_MAKE_MODE + ENCODE_MODE_COUNT - 1);
     EXPECT_EQ(IDC_MAKE_DITHER_LAST, IDC_MAKE_DITHER + DITHER_ORDERED);
 }
+
+// Each mode's button says its SCREEN number (and INT for a pair): the dialog
+// has a button for every mode of the table, in either language.
+void ExpectAButtonNamedForEveryMode() {
+    const win16::DialogTemplate* dialog = win16::FindDialog(restest::Named("OPENBOX"));
+    ASSERT_NE(dialog, nullptr);
+    for (int mode = 0; mode < SCREEN_MODE_COUNT; ++mode) {
+        const ScreenModeRow& row = ModeRow(static_cast<ScreenMode>(mode));
+        std::string label;
+        for (const win16::DialogItemTemplate& item : dialog->items) {
+            if (item.id == IDC_MODE_SC7 + mode) label = item.text.text;
+        }
+        label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+        EXPECT_EQ(label, std::string("SC") + row.screenNumber + (row.fields == 2 ? "INT" : "")) << row.optionName;
+    }
+}
+
+TEST_F(DialogTemplates, HaveAButtonNamedForEveryMode) { ExpectAButtonNamedForEveryMode(); }
+
+TEST_F(EnglishDialogTemplates, HaveAButtonNamedForEveryMode) { ExpectAButtonNamedForEveryMode(); }
 
 TEST_F(DialogTemplates, AreFoundByNameInAnyCase) {
     for (const char* name : {"OPENBOX", "openbox", "ConvBox", "aboutbox", "makebox", "MAKEBOX"}) {

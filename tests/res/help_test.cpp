@@ -8,6 +8,7 @@
 
 #include "core/encode.h"
 #include "core/modes.h"
+#include "core/pixel_shape.h"
 #include "tests/res/res_test_support.h"
 
 namespace {
@@ -100,6 +101,34 @@ TEST(HelpDocuments, TellEveryModeThatTheProgramReads) {
             EXPECT_NE(text.find(needed), std::string::npos) << needed;
         }
         EXPECT_NE(text.find(d.language), std::string::npos);
+    }
+}
+
+// The Convert dialog's button of every mode (SC5, SC5INT ...: "SC", the SCREEN
+// number, INT for a pair), the Size menu's items and keys, and the pixel shapes
+// with their dots and pixador-convert's words, in both documents.
+TEST(HelpDocuments, TellTheDialogsModesAndTheSizeMenu) {
+    std::vector<std::string> needed = {"Zoom In", "Zoom Out", "Ctrl++", "Ctrl+-", "Ctrl+0", "8×", "Square pixels",
+                                       "60 Hz MSX pixels", "50 Hz MSX pixels", "--aspect", "id=\"size\"",
+                                       "href=\"#size\""};
+    for (int value = 0; value < SCREEN_MODE_COUNT; ++value) {
+        const ScreenModeRow& row = ModeRow(static_cast<ScreenMode>(value));
+        needed.push_back(std::string("SC") + row.screenNumber + (row.fields == 2 ? "INT" : ""));
+    }
+    for (int shape = 0; shape < PIXEL_SHAPE_COUNT; ++shape) {
+        const DotShape& dot = DotShapeOf(static_cast<PixelShape>(shape));
+        needed.push_back(dot.word);
+        if (shape != SHAPE_SQUARE) needed.push_back(std::to_string(dot.width) + ":" + std::to_string(dot.height));
+    }
+    for (const DocumentCase& d : kDocuments) {
+        SCOPED_TRACE(d.file);
+        std::string text = DocumentText(d.file);
+        for (const std::string& word : needed) EXPECT_NE(text.find(word), std::string::npos) << word;
+        // No word is left of the dialog of four buttons.
+        EXPECT_EQ(text.find("SC7, SC7INT, SC8 or SC12"), std::string::npos);
+        EXPECT_EQ(text.find("SC7 / SC7INT / SC8 / SC12"), std::string::npos);
+        EXPECT_EQ(text.find("only pairs of SCREEN 7"), std::string::npos);
+        EXPECT_EQ(text.find("SCREEN 7 の組だけ"), std::string::npos);
     }
 }
 

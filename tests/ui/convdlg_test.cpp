@@ -35,7 +35,7 @@ protected:
     static std::string FieldText(int id) { return ScriptedDesktop::Text(Field(id)); }
     static bool Enabled(int id) { return ScriptedDesktop::View(Field(id)).enabled; }
     static int Checked() {
-        for (int id = IDC_MODE_SC7; id <= IDC_MODE_SC12; ++id) {
+        for (int id = IDC_MODE_FIRST; id <= IDC_MODE_LAST; ++id) {
             if (ScriptedDesktop::View(Field(id)).check == BST_CHECKED) return id;
         }
         return 0;
@@ -287,25 +287,25 @@ TEST_F(ConvertDialog, KeyboardOnly) {
 
 namespace {
 
-// After View chose SCREEN 5, which has no button: none is checked, and OK converts
-// in SCREEN 5; a click on a button chooses its mode again.
-TEST_F(ConvertDialog, ModeWithoutAButtonChecksNoneAndConvertsInIt) {
+// After View chose SCREEN 5, its button is checked, and OK converts in SCREEN 5;
+// a click on another button chooses its mode again.
+TEST_F(ConvertDialog, TheModeViewChoseIsCheckedAndConvertedIn) {
     std::vector<unsigned char> data(0x76A0);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 13 + i / 128);
     std::string screen = dir.Write("DUMP.SC5", BsaveDump(data));
     std::string bitmap = dir.File("DUMP.BMP");
     desktop.DropFiles({screen})
         .ChooseMenu(IDM_CONVERT)
-        .Do("no button is checked", [] {
+        .Do("SCREEN 5 is checked", [] {
             EXPECT_EQ(appState.screenMode, SC5);
-            EXPECT_EQ(Checked(), 0);
+            EXPECT_EQ(Checked(), IDC_MODE_SC5);
             EXPECT_FALSE(Enabled(IDC_SCREENFILE2));
         })
         .TypeText(IDC_SCREENFILE, screen)
         .TypeText(IDC_BITMAPFILE, bitmap)
         .Click(IDOK)
         .ChooseMenu(IDM_CONVERT)
-        .Do("still none", [] { EXPECT_EQ(Checked(), 0); })
+        .Do("still SCREEN 5", [] { EXPECT_EQ(Checked(), IDC_MODE_SC5); })
         .Click(IDC_MODE_SC8)
         .Do("SC8 chosen", [] {
             EXPECT_EQ(Checked(), IDC_MODE_SC8);
@@ -325,6 +325,90 @@ TEST_F(ConvertDialog, ModeWithoutAButtonChecksNoneAndConvertsInIt) {
     ASSERT_EQ(EmitClassicFile(file, SC5, first, nullptr, nullptr, &quiet), EMIT_COMPLETED);
     _lclose(file);
     EXPECT_EQ(written, ReadWholeFile(expectedName));
+}
+
+// Every name View reads a single screen's mode from (each extension of the mode
+// table in upper and lower case, each last character as written), put into the
+// Screen field, checks that mode's button and makes it the mode converted in,
+// from whatever mode the dialog showed before.
+TEST_F(ConvertDialog, EveryNameOfAModeChecksItsButton) {
+    struct Named {
+        std::string name;
+        ScreenMode mode;
+    };
+    std::vector<Named> names;
+    for (const ScreenModeRow* row : ModesInScreenOrder()) {
+        if (row->fields != 1) continue;
+        for (const char* extension : row->viewNames.extensions) {
+            if (extension == nullptr) continue;
+            std::string name = std::string("/pics/pic") + extension;
+            for (char& c : name) {
+                if (c == '?') c = 'X';
+            }
+            names.push_back({name, row->mode});
+            names.push_back({Lower(name), row->mode});
+        }
+        for (const char* c = row->viewNames.characters; *c != '\0'; ++c) {
+            names.push_back({std::string("/pics/PIC_") + *c, row->mode});
+        }
+    }
+    desktop.ChooseMenu(IDM_CONVERT);
+    for (const Named& n : names) {
+        desktop.EditText(IDC_SCREENFILE, n.name).Do(n.name, [&n] {
+            EXPECT_EQ(Checked(), IDC_MODE_SC7 + n.mode) << n.name;
+            EXPECT_EQ(appState.screenMode, n.mode) << n.name;
+            EXPECT_FALSE(Enabled(IDC_SCREENFILE2)) << n.name;
+        });
+        // Back to another mode first, so that each name has a change to make.
+        desktop.Click(n.mode == SC8 ? IDC_MODE_SC12 : IDC_MODE_SC8);
+    }
+    CancelAndExit();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_GE(names.size(), 30u);
+}
+
+// A name that selects no mode leaves the one checked; with a pair chosen, a name
+// of a single screen that has a pair checks that pair (it names the first field),
+// one of a screen without a pair checks the screen, and the pair comes back with
+// the next name that has one. Browse's chosen name does the same as a typed one.
+TEST_F(ConvertDialog, ANameChecksItsModeAndKeepsAPairChosen) {
+    desktop.ChooseMenu(IDM_CONVERT)
+        .Click(IDC_MODE_SC12)
+        .TypeText(IDC_SCREENFILE, "notes.txt")
+        .Do("no mode named", [] { EXPECT_EQ(Checked(), IDC_MODE_SC12); })
+        .Click(IDC_MODE_SC7INT)
+        .EditText(IDC_SCREENFILE, "castle.sc5")
+        .Do("SCREEN 5's pair", [] {
+            EXPECT_EQ(Checked(), IDC_MODE_SC5INT);
+            EXPECT_EQ(appState.screenMode, SC5INT);
+            EXPECT_TRUE(Enabled(IDC_SCREENFILE2));
+        })
+        .EditText(IDC_SCREENFILE, "TILES.SC2")
+        .Do("SCREEN 2 has no pair", [] {
+            EXPECT_EQ(Checked(), IDC_MODE_SC2);
+            EXPECT_FALSE(Enabled(IDC_SCREENFILE2));
+        })
+        .EditText(IDC_SCREENFILE, "lace.s18")
+        .Do("the pair again", [] { EXPECT_EQ(Checked(), IDC_MODE_SC8INT); })
+        .Click(IDC_MODE_SC8)
+        .Click(IDC_BROWSE1)
+        .ChooseFile("/pics/CASTLE.SC5")
+        .Do("browsed", [] {
+            EXPECT_EQ(Checked(), IDC_MODE_SC5);
+            EXPECT_EQ(appState.screenMode, SC5);
+            EXPECT_EQ(FieldText(IDC_BITMAPFILE), "/pics/CASTLE.BMP");
+        })
+        .Click(IDC_BROWSE1)
+        .ChooseFile("/pics/card.scc")
+        .Do("browsed again", [] { EXPECT_EQ(Checked(), IDC_MODE_SC12); })
+        .Click(IDCANCEL)
+        .ChooseMenu(IDM_CONVERT)
+        .Do("the mode the name chose holds", [] { EXPECT_EQ(Checked(), IDC_MODE_SC12); });
+    CancelAndExit();
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(desktop.OpenDialogs().size(), 2u);
+    EXPECT_EQ(desktop.OpenDialogs()[0].request.filterIndex, FILTER_SCREEN8);
+    EXPECT_EQ(desktop.OpenDialogs()[1].request.filterIndex, FILTER_ANY_SCREEN) << "the mode the chosen name checked";
 }
 
 }  // namespace

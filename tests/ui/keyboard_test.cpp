@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/modes.h"
 #include "core/screen.h"
 #include "tests/ui/program_fixture.h"
 
@@ -13,6 +14,14 @@ using viewing::Bytes;
 using viewing::kWhite;
 
 constexpr KeyModifiers kAlt{false, true, false};
+
+// The Convert dialog's mode buttons as the eye reads them, row by row: each
+// SCREEN, then its interlaced pair beside it.
+const std::vector<int> kModesInDialogOrder = {
+    IDC_MODE_SC2,  IDC_MODE_SC3,    IDC_MODE_SC4,  IDC_MODE_SC5,     IDC_MODE_SC5INT, IDC_MODE_SC6,
+    IDC_MODE_SC6INT, IDC_MODE_SC7,  IDC_MODE_SC7INT, IDC_MODE_SC8,   IDC_MODE_SC8INT, IDC_MODE_SC10,
+    IDC_MODE_SC10INT, IDC_MODE_SC11, IDC_MODE_SC11INT, IDC_MODE_SC12, IDC_MODE_SC12INT,
+};
 
 class Keyboard : public ProgramTest {
 protected:
@@ -28,7 +37,7 @@ protected:
     };
     static ModeState Now() {
         ModeState state;
-        for (int id = IDC_MODE_SC7; id <= IDC_MODE_SC12; ++id) {
+        for (int id = IDC_MODE_FIRST; id <= IDC_MODE_LAST; ++id) {
             if (ScriptedDesktop::View(Field(id)).check == BST_CHECKED) state.checked = id;
         }
         state.secondScreen = ScriptedDesktop::View(Field(IDC_SCREENFILE2)).enabled;
@@ -38,16 +47,16 @@ protected:
     }
 };
 
-// Down from SC7 through the four modes: each radio button reached is the mode
-// chosen, with the second screen's field enabled for SC7INT only, exactly as a
-// click on it leaves the dialog. Past SC12 the focus goes to OK and the mode
-// stays; Up comes back to SC12.
+// Down from the first mode through every one: each radio button reached is the
+// mode chosen, with the second screen's field enabled for the pairs only, exactly
+// as a click on it leaves the dialog. Past the last the focus goes to OK and the
+// mode stays; Up comes back to the last.
 TEST_F(Keyboard, ArrowsThroughTheConvertDialogChooseTheModeAsClicksDo) {
     std::vector<ModeState> byArrow, byClick;
     int focusPastLast = 0, focusBack = 0;
     ModeState pastLast;
-    desktop.ChooseMenu(IDM_CONVERT).Click(IDC_MODE_SC7).Do("SC7", [&] { byArrow.push_back(Now()); });
-    for (int step = 0; step < 3; ++step) {
+    desktop.ChooseMenu(IDM_CONVERT).Click(kModesInDialogOrder[0]).Do("the first", [&] { byArrow.push_back(Now()); });
+    for (size_t step = 1; step < kModesInDialogOrder.size(); ++step) {
         desktop.PressKey(VK_DOWN).Do("the next mode", [&] { byArrow.push_back(Now()); });
     }
     desktop.PressKey(VK_DOWN)
@@ -58,21 +67,20 @@ TEST_F(Keyboard, ArrowsThroughTheConvertDialogChooseTheModeAsClicksDo) {
             })
         .PressKey(VK_UP)
         .Do("back", [&] { focusBack = GetDlgCtrlID(GetFocus()); });
-    for (int id = IDC_MODE_SC7; id <= IDC_MODE_SC12; ++id) {
-        desktop.Click(id).Do("clicked", [&] { byClick.push_back(Now()); });
-    }
+    for (int id : kModesInDialogOrder) desktop.Click(id).Do("clicked", [&] { byClick.push_back(Now()); });
     desktop.PressKey(VK_ESCAPE).ChooseMenu(IDM_EXIT);
     EXPECT_EQ(Run(), 0);
-    ASSERT_EQ(byArrow.size(), 4u);
+    ASSERT_EQ(byArrow.size(), static_cast<size_t>(SCREEN_MODE_COUNT));
     EXPECT_TRUE(byArrow == byClick);
     for (size_t i = 0; i < byArrow.size(); ++i) {
-        EXPECT_EQ(byArrow[i].checked, IDC_MODE_SC7 + static_cast<int>(i));
-        EXPECT_EQ(byArrow[i].mode, static_cast<int>(i));
-        EXPECT_EQ(byArrow[i].secondScreen, i == SC7INT);
+        int mode = kModesInDialogOrder[i] - IDC_MODE_SC7;
+        EXPECT_EQ(byArrow[i].checked, kModesInDialogOrder[i]);
+        EXPECT_EQ(byArrow[i].mode, mode);
+        EXPECT_EQ(byArrow[i].secondScreen, ModeRow(static_cast<ScreenMode>(mode)).fields == 2) << mode;
     }
     EXPECT_EQ(focusPastLast, IDOK);
-    EXPECT_EQ(pastLast.mode, SC12) << "a push button reached chooses nothing";
-    EXPECT_EQ(focusBack, IDC_MODE_SC12);
+    EXPECT_EQ(pastLast.mode, SC12INT) << "a push button reached chooses nothing";
+    EXPECT_EQ(focusBack, IDC_MODE_SC12INT);
     EXPECT_TRUE(desktop.MessageBoxes().empty());
 }
 
@@ -81,7 +89,7 @@ TEST_F(Keyboard, ArrowsThroughTheConvertDialogChooseTheModeAsClicksDo) {
 // again; Shift+Tab the other way. The second screen's field and its Browse
 // button are passed over until SC7INT enables them.
 TEST_F(Keyboard, TabFollowsTheConvertDialogsVisualOrder) {
-    constexpr int kSteps = 11;
+    const int kSteps = 4 + static_cast<int>(kModesInDialogOrder.size()) + 4 - 1;
     std::vector<int> forward, sc7int, backward;
     auto record = [](std::vector<int>* order) {
         return [order] { order->push_back(GetDlgCtrlID(GetFocus())); };
@@ -94,12 +102,13 @@ TEST_F(Keyboard, TabFollowsTheConvertDialogsVisualOrder) {
     for (int i = 0; i < 3; ++i) desktop.PressKey(VK_TAB, KeyModifiers{true, false, false}).Do("Shift+Tab", record(&backward));
     desktop.PressKey(VK_ESCAPE).ChooseMenu(IDM_EXIT);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(forward, (std::vector<int>{IDC_SCREENFILE, IDC_BROWSE1, IDC_BITMAPFILE, IDC_BROWSE3, IDC_MODE_SC7,
-                                         IDC_MODE_SC7INT, IDC_MODE_SC8, IDC_MODE_SC12, IDOK, IDCANCEL,
-                                         IDC_SCREENFILE, IDC_BROWSE1}));
+    std::vector<int> expected = {IDC_SCREENFILE, IDC_BROWSE1, IDC_BITMAPFILE, IDC_BROWSE3};
+    expected.insert(expected.end(), kModesInDialogOrder.begin(), kModesInDialogOrder.end());
+    expected.insert(expected.end(), {IDOK, IDCANCEL, IDC_SCREENFILE, IDC_BROWSE1});
+    EXPECT_EQ(forward, expected);
     EXPECT_EQ(sc7int, (std::vector<int>{IDC_SCREENFILE, IDC_BROWSE1, IDC_SCREENFILE2, IDC_BROWSE2, IDC_BITMAPFILE,
                                         IDC_BROWSE3}));
-    EXPECT_EQ(backward, (std::vector<int>{IDC_SCREENFILE, IDCANCEL, IDOK, IDC_MODE_SC12}));
+    EXPECT_EQ(backward, (std::vector<int>{IDC_SCREENFILE, IDCANCEL, IDOK, IDC_MODE_SC12INT}));
 }
 
 struct CloseCase {

@@ -782,7 +782,7 @@ TEST_F(View, ADeclinedViewLeavesNoStaleTitleNorMode) {
             })
         .ChooseMenu(IDM_CONVERT)
         .Do("the Convert dialog", [&] {
-            for (int id = IDC_MODE_SC7; id <= IDC_MODE_SC12; ++id) {
+            for (int id = IDC_MODE_FIRST; id <= IDC_MODE_LAST; ++id) {
                 if (IsDlgButtonChecked(ScriptedDesktop::ActiveWindow(), id) == BST_CHECKED) checkedAtConvert = id;
             }
         })

@@ -26,8 +26,6 @@ write_screen8 "$WORK/STRIPES.SC8"
 "$PIXADOR_CONVERT" -q "$WORK/STRIPES.SC8" -o "$WORK/STRIPES.BMP" || fail "pixador-convert failed"
 convert "$WORK/STRIPES.BMP" -depth 8 "$WORK/stripes.ppm" || fail "convert failed"
 start_x_server 800x600
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Milliseconds from exec to the picture on the screen, of one start.
 start_of() {

@@ -59,6 +59,7 @@ QtPresentation::QtPresentation() : nextDialogFont_(DialogFont("", 0)) {
     // window manager, synchronised and painted on its own (the menu bar's would
     // be one of them), and the parts of a window never overlap.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    systemFont_ = std::async(std::launch::async, [] { return MeasureFont(DialogFont("", 0)); });
     qApp->installEventFilter(this);
     WatchKeyboardMapChanges();
     InstallAccessibility();
@@ -303,7 +304,10 @@ DialogFontMetrics QtPresentation::MeasureDialogFont(const std::string& faceName,
     // Every dialog of a job measures the same font: it is looked up once.
     auto key = std::make_pair(faceName, pointSize);
     auto known = measuredFonts_.find(key);
-    if (known == measuredFonts_.end()) known = measuredFonts_.emplace(key, MeasureFont(nextDialogFont_)).first;
+    if (known == measuredFonts_.end()) {
+        bool system = faceName.empty() && pointSize == 0 && systemFont_.valid();
+        known = measuredFonts_.emplace(key, system ? systemFont_.get() : MeasureFont(nextDialogFont_)).first;
+    }
     return known->second;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -88,6 +89,9 @@ private:
     bool shiftDown_ = false, controlDown_ = false;
     std::set<int> keysHandedIn_;  // keys whose press went to the layer
     std::map<std::pair<std::string, int>, DialogFontMetrics> measuredFonts_;  // by face and size
+    // The system font, which every dialog is in, measured on a thread of its own
+    // from the start, while the main window is made (the first dialog needs it).
+    std::future<DialogFontMetrics> systemFont_;
     // Labels whose new text Qt has not been given yet: a label is drawn only when
     // Qt takes its events, so a text set many times in between (a job's percent)
     // is handed over once, the last one.

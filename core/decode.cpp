@@ -97,7 +97,7 @@ namespace {
 // Where BASIC keeps the tables of the pattern modes, and the 768 names, one for
 // each tile of 8 x 8 pixels (32 a row, 24 rows).
 constexpr DWORD kPatternNames = 0x1800;  // SCREEN 2 and 4
-constexpr DWORD kPatternColours = 0x2000;
+constexpr DWORD kPatternColours = PATTERN_COLOURS_APART;
 constexpr DWORD kPatternsEnd = 0x3800;   // where the colour table ends
 constexpr DWORD kThirdBytes = 0x0800;    // each third of the screen has its own patterns and colours
 constexpr DWORD kMulticolourNames = 0x0800;  // SCREEN 3
@@ -213,7 +213,7 @@ void DecodePatternTiles(const Picture& picture, int tileRow, BYTE* top, ptrdiff_
     if (memory.length >= kPatternsEnd) {
         const BYTE* patterns = memory.bytes + third;
         if (VectorPatterns()) {
-            DecodePatternTilesVector(patterns, patterns + kPatternColours, names, top, stride);
+            DecodePatternTilesVector(patterns, names, top, stride);
             return;
         }
         for (int r = 0; r < TILE_ROWS; ++r, top += stride) {

@@ -41,7 +41,8 @@ uint64_t Load8(const BYTE* bytes) {
 }
 
 // The 8 bytes at table + 8 n of tiles a, b (low half) and of c, d (high half).
-VECTOR_CODE inline __m256i TileBytes(const BYTE* table, BYTE a, BYTE b, BYTE c, BYTE d) {
+// (The names as size_t, so that 8 n is the address's own scale.)
+VECTOR_CODE inline __m256i TileBytes(const BYTE* table, size_t a, size_t b, size_t c, size_t d) {
     __m128i low = _mm_set_epi64x(static_cast<long long>(Load8(table + 8 * b)), static_cast<long long>(Load8(table + 8 * a)));
     __m128i high = _mm_set_epi64x(static_cast<long long>(Load8(table + 8 * d)), static_cast<long long>(Load8(table + 8 * c)));
     return _mm256_set_m128i(high, low);
@@ -89,10 +90,11 @@ BOOL VectorPatternAvailable(void) {
     return available;
 }
 
-VECTOR_CODE void DecodePatternTilesVector(const BYTE* patterns, const BYTE* colours, const BYTE names[32], BYTE* top,
-                                          ptrdiff_t stride) {
+VECTOR_CODE void DecodePatternTilesVector(const BYTE* patterns, const BYTE names[32], BYTE* top, ptrdiff_t stride) {
+    const BYTE* colours = patterns + PATTERN_COLOURS_APART;
     for (int group = 0; group < 32; group += 8, top += 32) {
-        const BYTE* n = names + group;
+        size_t n[8];
+        for (int i = 0; i < 8; ++i) n[i] = names[group + i];
         __m256i upperPatterns, lowerPatterns, upperColours, lowerColours;
         ByRow(TileBytes(patterns, n[0], n[1], n[4], n[5]), TileBytes(patterns, n[2], n[3], n[6], n[7]), &upperPatterns,
               &lowerPatterns);
@@ -132,7 +134,7 @@ VECTOR_CODE void DecodeMulticolourTilesVector(const BYTE* blocks, const BYTE nam
 
 BOOL VectorPatternAvailable(void) { return FALSE; }
 
-void DecodePatternTilesVector(const BYTE*, const BYTE*, const BYTE*, BYTE*, ptrdiff_t) {}
+void DecodePatternTilesVector(const BYTE*, const BYTE*, BYTE*, ptrdiff_t) {}
 void DecodeMulticolourTilesVector(const BYTE*, const BYTE*, BYTE*, ptrdiff_t) {}
 
 #endif

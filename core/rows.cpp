@@ -4,6 +4,42 @@
 
 #include <cstring>
 
+namespace {
+
+// The report after source line `done` (0 the first) of `lines`: from 10, 2 more
+// whenever the lines still to come are a multiple of 5. Whether the user cancelled.
+inline bool ReportLine(const ProgressSink* progress, int lines, int done, int* percent) {
+    if ((lines - 1 - done) % 5 == 0) *percent += 2;
+    return ReportAndCheck(progress, *percent);
+}
+
+// A mode of tiles, one row a line: each tile row decoded when the loop reaches
+// the first of its rows, into the room where there is one (the top row first in
+// memory, or last for a bottom-up bitmap), else into `own`, top-down, from where
+// each row is written.
+EmitResult WriteTileRows(const Picture* picture, RowOrder order, const ByteSink* rows, BYTE* room,
+                         const ProgressSink* progress) {
+    const ScreenModeRow& mode = *picture->row;
+    const TileRowDecoder decode = mode.decodeTileRow;
+    const int lines = mode.lines;
+    const DWORD rowBytes = static_cast<DWORD>(mode.layout.bytesPerRow);
+    const bool bottomUp = order == ROWS_BOTTOM_UP;
+    const ptrdiff_t step = room != nullptr && bottomUp ? -static_cast<ptrdiff_t>(rowBytes) : rowBytes;
+    BYTE own[TILE_ROWS * LARGEST_ROW_BYTES];
+    int percent = 10;
+    for (int done = 0; done < lines; ++done) {
+        const int y = bottomUp ? lines - 1 - done : done, inTileRow = y % TILE_ROWS;
+        BYTE* target = room != nullptr ? room + rowBytes * static_cast<DWORD>(done)
+                                       : own + rowBytes * static_cast<DWORD>(inTileRow);
+        if (inTileRow == (bottomUp ? TILE_ROWS - 1 : 0)) decode(*picture, y / TILE_ROWS, target - step * inTileRow, step);
+        if (room == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
+        if (ReportLine(progress, lines, done, &percent)) return EMIT_CANCELLED;
+    }
+    return EMIT_COMPLETED;
+}
+
+}  // namespace
+
 EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* rows, const ProgressSink* progress) {
     const ScreenModeRow& mode = *picture->row;
     const DWORD rowBytes = static_cast<DWORD>(mode.layout.bytesPerRow);
@@ -14,14 +50,8 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
     // place; else each row is decoded here and written.
     const DWORD allRows = rowBytes * static_cast<DWORD>(mode.layout.imageHeight);
     BYTE* room = rows->Place != nullptr ? rows->Place(rows->context, allRows) : nullptr;
-    // A row, or a mode of tiles' tile row, decoded for a sink without room.
-    BYTE own[TILE_ROWS * LARGEST_ROW_BYTES];
-    const TileRowDecoder decodeTileRow = mode.decodeTileRow;
-    // Where the rows go one after the other, the top row of a tile row is the
-    // first in memory, or for a bottom-up bitmap the last.
-    const ptrdiff_t tileStride = room != nullptr && order == ROWS_BOTTOM_UP ? -static_cast<ptrdiff_t>(rowBytes)
-                                                                             : static_cast<ptrdiff_t>(rowBytes);
-    const int firstOfTileRow = order == ROWS_BOTTOM_UP ? TILE_ROWS - 1 : 0;
+    if (mode.decodeTileRow != nullptr) return WriteTileRows(picture, order, rows, room, progress);
+    BYTE own[LARGEST_ROW_BYTES];
     int percent = 10;
     for (int done = 0; done < mode.lines; ++done) {
         int line = order == ROWS_BOTTOM_UP ? mode.lines - 1 - done : done;
@@ -29,13 +59,7 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
         for (int part = 0; part < mode.rowsPerLine; ++part) {
             int y = line * mode.rowsPerLine + (order == ROWS_BOTTOM_UP ? mode.rowsPerLine - 1 - part : part);
             BYTE* target = room != nullptr ? room + rowBytes * static_cast<DWORD>(done * mode.rowsPerLine + part) : own;
-            if (decodeTileRow != nullptr) {
-                // Tiles (one row a line): the whole tile row when the loop reaches its first.
-                if (room == nullptr) target = own + rowBytes * static_cast<DWORD>(y % TILE_ROWS);
-                if (y % TILE_ROWS == firstOfTileRow) {
-                    decodeTileRow(*picture, y / TILE_ROWS, target - tileStride * (y % TILE_ROWS), tileStride);
-                }
-            } else if (lineRow == nullptr) {
+            if (lineRow == nullptr) {
                 mode.decodeRow(*picture, y, target);  // DecodePictureRow
             } else if (target != lineRow) {
                 std::memcpy(target, lineRow, rowBytes);
@@ -43,8 +67,7 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
             if (room == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
             if (doubled) lineRow = target;
         }
-        if ((mode.lines - 1 - done) % 5 == 0) percent += 2;
-        if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
+        if (ReportLine(progress, mode.lines, done, &percent)) return EMIT_CANCELLED;
     }
     return EMIT_COMPLETED;
 }

@@ -34,8 +34,8 @@ constexpr char MaskOfTwo(int bits) { return static_cast<char>((bits & 2 ? 0xF0 :
 VECTOR_CODE inline __m256i LeftMasks() { return _mm256_setr_epi8(MASKS(2), MASKS(2)); }
 VECTOR_CODE inline __m256i RightMasks() { return _mm256_setr_epi8(MASKS(0), MASKS(0)); }
 
-uint64_t Load8(const BYTE* bytes) {
-    uint64_t word;
+long long Load8(const BYTE* bytes) {
+    long long word;
     std::memcpy(&word, bytes, 8);
     return word;
 }
@@ -43,8 +43,8 @@ uint64_t Load8(const BYTE* bytes) {
 // The 8 bytes at table + 8 n of tiles a, b (low half) and of c, d (high half).
 // (The names as size_t, so that 8 n is the address's own scale.)
 VECTOR_CODE inline __m256i TileBytes(const BYTE* table, size_t a, size_t b, size_t c, size_t d) {
-    __m128i low = _mm_set_epi64x(static_cast<long long>(Load8(table + 8 * b)), static_cast<long long>(Load8(table + 8 * a)));
-    __m128i high = _mm_set_epi64x(static_cast<long long>(Load8(table + 8 * d)), static_cast<long long>(Load8(table + 8 * c)));
+    __m128i low = _mm_set_epi64x(Load8(table + 8 * b), Load8(table + 8 * a));
+    __m128i high = _mm_set_epi64x(Load8(table + 8 * d), Load8(table + 8 * c));
     return _mm256_set_m128i(high, low);
 }
 
@@ -106,7 +106,6 @@ VECTOR_CODE void DecodePatternTilesVector(const BYTE* patterns, const BYTE names
 }
 
 VECTOR_CODE void DecodeMulticolourTilesVector(const BYTE* blocks, const BYTE names[32], BYTE* top, ptrdiff_t stride) {
-    const __m256i nibble = _mm256_set1_epi8(0x0F), doubled = Doubled();
     // From each tile's 4 bytes (upper left, upper right, lower left, lower right)
     // the 4 of its upper rows (left, left, right, right), and of its lower rows.
     const __m256i upper = _mm256_setr_epi8(0, 0, 1, 1, 4, 4, 5, 5, 8, 8, 9, 9, 12, 12, 13, 13,  //
@@ -114,14 +113,17 @@ VECTOR_CODE void DecodeMulticolourTilesVector(const BYTE* blocks, const BYTE nam
     const __m256i lower = _mm256_setr_epi8(2, 2, 3, 3, 6, 6, 7, 7, 10, 10, 11, 11, 14, 14, 15, 15,  //
                                            2, 2, 3, 3, 6, 6, 7, 7, 10, 10, 11, 11, 14, 14, 15, 15);
     for (int group = 0; group < 32; group += 8, top += 32) {
-        uint16_t pair[8];
-        for (int i = 0; i < 8; ++i) std::memcpy(&pair[i], blocks + 8 * names[group + i], 2);
-        __m128i bytes = _mm_setr_epi16(static_cast<short>(pair[0]), static_cast<short>(pair[1]), static_cast<short>(pair[2]),
-                                       static_cast<short>(pair[3]), static_cast<short>(pair[4]), static_cast<short>(pair[5]),
-                                       static_cast<short>(pair[6]), static_cast<short>(pair[7]));
-        __m128i leftColours = _mm_shuffle_epi8(_mm256_castsi256_si128(doubled), _mm_and_si128(_mm_srli_epi16(bytes, 4), _mm256_castsi256_si128(nibble)));
-        __m128i rightColours = _mm_shuffle_epi8(_mm256_castsi256_si128(doubled), _mm_and_si128(bytes, _mm256_castsi256_si128(nibble)));
-        __m256i sides = _mm256_set_m128i(_mm_unpackhi_epi8(leftColours, rightColours), _mm_unpacklo_epi8(leftColours, rightColours));
+        // Each tile's two bytes side by side (put into the register one by one: stored
+        // to memory and loaded as one, they would wait for the stores), then their
+        // nibbles as pixel bytes.
+        short pair[8];
+        for (int i = 0; i < 8; ++i) std::memcpy(&pair[i], blocks + 8 * static_cast<size_t>(names[group + i]), 2);
+        __m128i bytes = _mm_setr_epi16(pair[0], pair[1], pair[2], pair[3], pair[4], pair[5], pair[6], pair[7]);
+        const __m128i nibble = _mm_set1_epi8(0x0F), doubled = _mm256_castsi256_si128(Doubled());
+        __m128i leftColours = _mm_shuffle_epi8(doubled, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble));
+        __m128i rightColours = _mm_shuffle_epi8(doubled, _mm_and_si128(bytes, nibble));
+        __m256i sides = _mm256_set_m128i(_mm_unpackhi_epi8(leftColours, rightColours),
+                                         _mm_unpacklo_epi8(leftColours, rightColours));
         __m256i upperRows = _mm256_shuffle_epi8(sides, upper), lowerRows = _mm256_shuffle_epi8(sides, lower);
         for (int row = 0; row < 4; ++row) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + row * stride), upperRows);

@@ -31,7 +31,9 @@ EmitResult WriteTileRows(const Picture* picture, RowOrder order, const ByteSink*
         const int y = bottomUp ? lines - 1 - done : done, inTileRow = y % TILE_ROWS;
         BYTE* target = room != nullptr ? room + rowBytes * static_cast<DWORD>(done)
                                        : own + rowBytes * static_cast<DWORD>(inTileRow);
-        if (inTileRow == (bottomUp ? TILE_ROWS - 1 : 0)) decode(*picture, y / TILE_ROWS, target - step * inTileRow, step);
+        if (inTileRow == (bottomUp ? TILE_ROWS - 1 : 0)) {
+            decode(*picture, y / TILE_ROWS, target - step * inTileRow, step);
+        }
         if (room == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
         if (ReportLine(progress, lines, done, &percent)) return EMIT_CANCELLED;
     }

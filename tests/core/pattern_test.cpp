@@ -307,8 +307,8 @@ TEST(PatternRows, TheWritersLoopGivesEveryRowInEitherOrder) {
                     ASSERT_EQ(kept.bytes.size(), topDown.size()) << what;
                     for (int y = 0; y < 192; ++y) {
                         int at = order == ROWS_BOTTOM_UP ? 191 - y : y;
-                        ASSERT_EQ(std::memcmp(&kept.bytes[128 * static_cast<size_t>(at)], &topDown[128 * static_cast<size_t>(y)], 128), 0)
-                            << what << ", row " << y;
+                        const BYTE* have = &kept.bytes[128 * static_cast<size_t>(at)];
+                        ASSERT_EQ(std::memcmp(have, &topDown[128 * static_cast<size_t>(y)], 128), 0) << what << ", row " << y;
                     }
                     if (room) continue;
                     for (int cancelAt : {1, 3, 8, 9, 191}) {

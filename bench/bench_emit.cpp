@@ -57,16 +57,23 @@ void EmitToMemory(benchmark::State& state) {
 }
 
 // The decoder alone: every row of the picture one after the other into one
-// buffer, as the view image gets them but without the writer around it.
+// buffer, as the view image gets them (a mode of tiles a tile row at a time) but
+// without the writer around it.
 void DecodeRows(benchmark::State& state) {
     ScreenMode mode = static_cast<ScreenMode>(state.range(0));
     Sources sources = SourcesFor(mode);
     Picture picture = PictureFor(mode, sources, true);
     const ModeLayoutRow& layout = ModeLayout(mode);
-    std::vector<BYTE> rows(static_cast<size_t>(layout.bytesPerRow) * layout.imageHeight);
+    const size_t rowBytes = static_cast<size_t>(layout.bytesPerRow);
+    std::vector<BYTE> rows(rowBytes * layout.imageHeight);
+    const TileRowDecoder decodeTileRow = ModeRow(mode).decodeTileRow;
     for (auto _ : state) {
-        for (int y = 0; y < layout.imageHeight; ++y) {
-            DecodePictureRow(picture, y, rows.data() + static_cast<size_t>(layout.bytesPerRow) * y);
+        if (decodeTileRow != nullptr) {
+            for (int y = 0; y < layout.imageHeight; y += TILE_ROWS) {
+                decodeTileRow(picture, y / TILE_ROWS, rows.data() + rowBytes * y, static_cast<ptrdiff_t>(rowBytes));
+            }
+        } else {
+            for (int y = 0; y < layout.imageHeight; ++y) DecodePictureRow(picture, y, rows.data() + rowBytes * y);
         }
         benchmark::ClobberMemory();
     }

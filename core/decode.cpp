@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/modes.h"
+#include "core/pattern_vector.h"
 #include "core/yjk.h"
 #include "core/yjk_vector.h"
 
@@ -15,6 +16,7 @@ namespace {
 std::atomic<bool> vectorDecoding{true};
 
 bool VectorDecoding() { return vectorDecoding.load(std::memory_order_relaxed) && VectorYjkAvailable(); }
+bool VectorPatterns() { return vectorDecoding.load(std::memory_order_relaxed) && VectorPatternAvailable(); }
 
 }  // namespace
 
@@ -95,7 +97,7 @@ namespace {
 // Where BASIC keeps the tables of the pattern modes, and the 768 names, one for
 // each tile of 8 x 8 pixels (32 a row, 24 rows).
 constexpr DWORD kPatternNames = 0x1800;  // SCREEN 2 and 4
-constexpr DWORD kPatternColours = 0x2000;
+constexpr DWORD kPatternColours = PATTERN_COLOURS_APART;
 constexpr DWORD kPatternsEnd = 0x3800;   // where the colour table ends
 constexpr DWORD kThirdBytes = 0x0800;    // each third of the screen has its own patterns and colours
 constexpr DWORD kMulticolourNames = 0x0800;  // SCREEN 3
@@ -194,51 +196,62 @@ constexpr BlockPixels kBlockPixels = MakeBlockPixels();
 
 }  // namespace
 
-// Both decoders store each tile's 4 bytes as soon as they are made: gathered into a
-// word array and copied at the end, they would wait for the stores to reach the cache.
+void DecodeTileRows(const Picture& picture, int y, BYTE* row) {
+    const size_t rowBytes = static_cast<size_t>(picture.row->layout.bytesPerRow);
+    BYTE rows[TILE_ROWS * LARGEST_ROW_BYTES];
+    picture.row->decodeTileRow(picture, y / TILE_ROWS, rows, static_cast<ptrdiff_t>(rowBytes));
+    std::memcpy(row, rows + rowBytes * static_cast<size_t>(y % TILE_ROWS), rowBytes);
+}
 
-void DecodePatternRow(const Picture& picture, int y, BYTE* row) {
+void DecodePatternTiles(const Picture& picture, int tileRow, BYTE* top, ptrdiff_t stride) {
     // Pixel (x, y): the name n of tile (x >> 3, y >> 3), pattern p = 256 (y >> 6) + n,
     // and a = 8 p + (y & 7) the address of its row in the pattern and colour tables.
     BYTE names[kTilesPerRow];
-    TileRowNames<PatternName>(picture, kPatternNames, y >> 3, names);
+    TileRowNames<PatternName>(picture, kPatternNames, tileRow, names);
     const ScreenData memory = picture.first;
-    const DWORD rowOfThird = static_cast<DWORD>(y >> 6) * kThirdBytes + static_cast<DWORD>(y & 7);
+    const DWORD third = static_cast<DWORD>(tileRow * TILE_ROWS >> 6) * kThirdBytes;
     if (memory.length >= kPatternsEnd) {
-        const BYTE* patterns = memory.bytes + rowOfThird;
-        const BYTE* colours = patterns + kPatternColours;
-        for (int c = 0; c < kTilesPerRow; ++c) {
-            DWORD at = 8u * names[c];
-            uint32_t pixels = TileRow(patterns[at], colours[at]);
-            std::memcpy(row + 4 * c, &pixels, 4);
+        const BYTE* patterns = memory.bytes + third;
+        if (VectorPatterns()) {
+            DecodePatternTilesVector(patterns, names, top, stride);
+            return;
+        }
+        for (int r = 0; r < TILE_ROWS; ++r, top += stride) {
+            for (int c = 0; c < kTilesPerRow; ++c) {
+                DWORD at = 8u * names[c] + static_cast<DWORD>(r);
+                uint32_t pixels = TileRow(patterns[at], patterns[kPatternColours + at]);
+                std::memcpy(top + 4 * c, &pixels, 4);
+            }
         }
         return;
     }
-    for (int c = 0; c < kTilesPerRow; ++c) {
-        DWORD at = rowOfThird + 8u * names[c];
-        uint32_t pixels = TileRow(ScreenByte(memory, at), ScreenByte(memory, kPatternColours + at));
-        std::memcpy(row + 4 * c, &pixels, 4);
+    for (int r = 0; r < TILE_ROWS; ++r, top += stride) {
+        for (int c = 0; c < kTilesPerRow; ++c) {
+            DWORD at = third + 8u * names[c] + static_cast<DWORD>(r);
+            uint32_t pixels = TileRow(ScreenByte(memory, at), ScreenByte(memory, kPatternColours + at));
+            std::memcpy(top + 4 * c, &pixels, 4);
+        }
     }
 }
 
-void DecodeMulticolourRow(const Picture& picture, int y, BYTE* row) {
+void DecodeMulticolourTiles(const Picture& picture, int tileRow, BYTE* top, ptrdiff_t stride) {
     // Tile (c, r) = (x >> 3, y >> 3) has name n; its pattern byte for pixel row y is
-    // at 8 n + 2 (r & 3) + ((y >> 2) & 1).
-    const int tileRow = y >> 3;
+    // at 8 n + 2 (r & 3) + ((y >> 2) & 1): the first of the two for the upper 4 rows.
     BYTE names[kTilesPerRow];
     TileRowNames<MulticolourName>(picture, kMulticolourNames, tileRow, names);
     const ScreenData memory = picture.first;
-    const DWORD inPattern = static_cast<DWORD>(2 * (tileRow & 3) + ((y >> 2) & 1));
-    if (memory.length >= kMulticolourPatternsEnd) {
-        const BYTE* patterns = memory.bytes + inPattern;
-        for (int c = 0; c < kTilesPerRow; ++c) {
-            uint32_t pixels = kBlockPixels.word[patterns[8u * names[c]]];
-            std::memcpy(row + 4 * c, &pixels, 4);
-        }
+    const DWORD inPattern = static_cast<DWORD>(2 * (tileRow & 3));
+    const bool whole = memory.length >= kMulticolourPatternsEnd;
+    if (whole && VectorPatterns()) {
+        DecodeMulticolourTilesVector(memory.bytes + inPattern, names, top, stride);
         return;
     }
-    for (int c = 0; c < kTilesPerRow; ++c) {
-        uint32_t pixels = kBlockPixels.word[ScreenByte(memory, 8u * names[c] + inPattern)];
-        std::memcpy(row + 4 * c, &pixels, 4);
+    for (int r = 0; r < TILE_ROWS; ++r, top += stride) {
+        const DWORD block = inPattern + static_cast<DWORD>(r >> 2);
+        for (int c = 0; c < kTilesPerRow; ++c) {
+            DWORD at = 8u * names[c] + block;
+            uint32_t pixels = kBlockPixels.word[whole ? memory.bytes[at] : ScreenByte(memory, at)];
+            std::memcpy(top + 4 * c, &pixels, 4);
+        }
     }
 }

@@ -25,17 +25,20 @@ void DecodeYjkLine(const Picture& picture, const BYTE* line, BYTE* row);
 // A SCREEN 10 or 11 line: YJK groups whose pixels may take a palette colour.
 void DecodeYaeLine(const Picture& picture, const BYTE* line, BYTE* row);
 
-// The row decoders of the pattern modes, whose pixels come from tables through a
-// name table (video memory as BASIC lays it out; a name the save lacks is the one
-// BASIC puts there).
+// The pattern modes, whose pixels come from tables through a name table (video
+// memory as BASIC lays it out; a name the save lacks is the one BASIC puts there),
+// a tile row at a time (their rows' decodeTileRow).
+// The row decoder of these modes: row `y` of the rows of its tile row.
+void DecodeTileRows(const Picture& picture, int y, BYTE* row);
 // SCREEN 2 and 4: each tile row of 8 pixels two colours, its pattern byte's bit 1
 // the colour byte's high nibble, bit 0 its low nibble.
-void DecodePatternRow(const Picture& picture, int y, BYTE* row);
+void DecodePatternTiles(const Picture& picture, int tileRow, BYTE* top, ptrdiff_t stride);
 // SCREEN 3: blocks of 4 x 4 pixels, each pattern byte two of them, the left one
 // its high nibble.
-void DecodeMulticolourRow(const Picture& picture, int y, BYTE* row);
+void DecodeMulticolourTiles(const Picture& picture, int tileRow, BYTE* top, ptrdiff_t stride);
 
-// Whether the YJK lines go through the vector decoder where the processor has it
-// (TRUE, the start) or always through the scalar rule of core/yjk.h, which is the
-// reference: the tests decode the same screens both ways.
+// Whether the YJK lines and the pattern modes' tile rows go through the vector
+// decoders where the processor has them (TRUE, the start) or always through the
+// scalar rules (core/yjk.h, the pattern decoders here), which are the reference:
+// the tests decode the same screens both ways.
 void UseVectorDecoding(BOOL use);

@@ -33,7 +33,7 @@ constexpr ScreenModeRow kScreen7 = {
     .paletteRule = PALETTE_RULE_SCREEN7, .paletteOffset = SC7_PALETTE_OFFSET, .paletteExtension = ".PL7",
     .minimumImageData = kClassicImage, .minimumTableData = kClassicTable,
     .layout = {512, 424, 4, 16, 256, 118, 108662}, .rowsPerLine = 2, .decodeRow = DecodeLines,
-    .decodeLine = CopyLine, .colourTable = TABLE_PALETTE};
+    .decodeLine = CopyLine, .decodeTileRow = nullptr, .colourTable = TABLE_PALETTE};
 
 constexpr ScreenModeRow kScreen8 = {
     .mode = SC8, .screenNumber = "8", .optionName = "sc8", .description = "256x212 in 256 fixed colours",
@@ -44,7 +44,7 @@ constexpr ScreenModeRow kScreen8 = {
     .paletteRule = PALETTE_RULE_NONE, .paletteOffset = 0, .paletteExtension = nullptr,
     .minimumImageData = kClassicImage, .minimumTableData = 0,
     .layout = {256, 212, 8, 256, 256, 1078, 55350}, .rowsPerLine = 1, .decodeRow = DecodeLines,
-    .decodeLine = CopyLine, .colourTable = TABLE_SC8};
+    .decodeLine = CopyLine, .decodeTileRow = nullptr, .colourTable = TABLE_SC8};
 
 // SCREEN 12 has two digits, so its customary extension .S12 does not end in C, nor
 // does Graph Saurus's .SRS.
@@ -57,7 +57,7 @@ constexpr ScreenModeRow kScreen12 = {
     .paletteRule = PALETTE_RULE_NONE, .paletteOffset = 0, .paletteExtension = nullptr,
     .minimumImageData = kClassicImage, .minimumTableData = 0,
     .layout = {256, 212, 24, 0, 768, 54, 162870}, .rowsPerLine = 1, .decodeRow = DecodeLines,
-    .decodeLine = DecodeYjkLine, .colourTable = TABLE_NONE};
+    .decodeLine = DecodeYjkLine, .decodeTileRow = nullptr, .colourTable = TABLE_NONE};
 
 // SCREEN 5: two pixels a byte, high nibble left, as in a 4-bit bitmap row.
 constexpr ScreenModeRow kScreen5 = {
@@ -69,7 +69,7 @@ constexpr ScreenModeRow kScreen5 = {
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = kScreen5Palette, .paletteExtension = ".PL5",
     .minimumImageData = kHalfImage, .minimumTableData = 0,
     .layout = {256, 212, 4, 16, 128, 118, 27254}, .rowsPerLine = 1, .decodeRow = DecodeLines,
-    .decodeLine = CopyLine, .colourTable = TABLE_PALETTE};
+    .decodeLine = CopyLine, .decodeTileRow = nullptr, .colourTable = TABLE_PALETTE};
 
 // SCREEN 6: four pixels a byte, bits 7-6 left; 512 wide, so each line is shown
 // twice, as in SCREEN 7. Its pixels take colours 0-3 of the 16-colour table.
@@ -82,7 +82,7 @@ constexpr ScreenModeRow kScreen6 = {
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = kScreen5Palette, .paletteExtension = ".PL6",
     .minimumImageData = kHalfImage, .minimumTableData = 0,
     .layout = {512, 424, 4, 16, 256, 118, 108662}, .rowsPerLine = 2, .decodeRow = DecodeLines,
-    .decodeLine = DecodeFourColourLine, .colourTable = TABLE_PALETTE};
+    .decodeLine = DecodeFourColourLine, .decodeTileRow = nullptr, .colourTable = TABLE_PALETTE};
 
 // SCREEN 10 and 11: YJK groups whose pixels may instead take a palette colour.
 constexpr ScreenModeRow kScreen10 = {
@@ -95,7 +95,7 @@ constexpr ScreenModeRow kScreen10 = {
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = SC7_PALETTE_OFFSET, .paletteExtension = ".PLA",
     .minimumImageData = MSX_IMAGE_BYTES, .minimumTableData = 0,
     .layout = {256, 212, 24, 0, 768, 54, 162870}, .rowsPerLine = 1, .decodeRow = DecodeLines,
-    .decodeLine = DecodeYaeLine, .colourTable = TABLE_NONE};
+    .decodeLine = DecodeYaeLine, .decodeTileRow = nullptr, .colourTable = TABLE_NONE};
 
 constexpr ScreenModeRow kScreen11 = {
     .mode = SC11, .screenNumber = "11", .optionName = "sc11", .description = "as SCREEN 10",
@@ -105,7 +105,7 @@ constexpr ScreenModeRow kScreen11 = {
     .paletteRule = PALETTE_RULE_MSX2, .paletteOffset = SC7_PALETTE_OFFSET, .paletteExtension = ".PLB",
     .minimumImageData = MSX_IMAGE_BYTES, .minimumTableData = 0,
     .layout = {256, 212, 24, 0, 768, 54, 162870}, .rowsPerLine = 1, .decodeRow = DecodeLines,
-    .decodeLine = DecodeYaeLine, .colourTable = TABLE_NONE};
+    .decodeLine = DecodeYaeLine, .decodeTileRow = nullptr, .colourTable = TABLE_NONE};
 
 // SCREEN 2 (GRAPHIC 2) as BASIC lays out video memory: the pattern generator at
 // 0x0000-0x17FF (a third of the screen in each 2 KiB), the names at 0x1800-0x1AFF,
@@ -122,8 +122,8 @@ constexpr ScreenModeRow kScreen2 = {
     .pictureBytes = kPatternPicture,
     .paletteRule = PALETTE_RULE_MSX1, .paletteOffset = 0x1B80, .paletteExtension = ".PL2",
     .minimumImageData = kPatternPicture, .minimumTableData = 0,
-    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodePatternRow,
-    .decodeLine = nullptr, .colourTable = TABLE_PALETTE};
+    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodeTileRows,
+    .decodeLine = nullptr, .decodeTileRow = DecodePatternTiles, .colourTable = TABLE_PALETTE};
 
 // SCREEN 4 (GRAPHIC 3) shows the same pixels; only its sprites (attributes at
 // 0x1E00) differ.
@@ -135,8 +135,8 @@ constexpr ScreenModeRow kScreen4 = {
     .pictureBytes = kPatternPicture,
     .paletteRule = PALETTE_RULE_MSX1, .paletteOffset = 0x1B80, .paletteExtension = ".PL4",
     .minimumImageData = kPatternPicture, .minimumTableData = 0,
-    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodePatternRow,
-    .decodeLine = nullptr, .colourTable = TABLE_PALETTE};
+    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodeTileRows,
+    .decodeLine = nullptr, .decodeTileRow = DecodePatternTiles, .colourTable = TABLE_PALETTE};
 
 // SCREEN 3 (multicolour): blocks of 4 x 4 pixels, two colours a pattern byte, from
 // the pattern generator at 0x0000-0x07FF through the names at 0x0800-0x0AFF. BASIC
@@ -153,8 +153,8 @@ constexpr ScreenModeRow kScreen3 = {
     .pictureBytes = kMulticolourPicture,
     .paletteRule = PALETTE_RULE_MSX1, .paletteOffset = 0x2020, .paletteExtension = ".PL3",
     .minimumImageData = kMulticolourPicture, .minimumTableData = 0,
-    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodeMulticolourRow,
-    .decodeLine = nullptr, .colourTable = TABLE_PALETTE};
+    .layout = {256, 192, 4, 16, 128, 118, 24694}, .rowsPerLine = 1, .decodeRow = DecodeTileRows,
+    .decodeLine = nullptr, .decodeTileRow = DecodeMulticolourTiles, .colourTable = TABLE_PALETTE};
 
 // Two screens of one mode interlaced: top-down row 2n from the first, 2n + 1 from
 // the second. A mode that already doubles its lines keeps its size; the others

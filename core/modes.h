@@ -2,6 +2,7 @@
 // each (core/modes.cpp; core/README.md beside it says how to add a mode).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ typedef void (*RowDecoder)(const Picture& picture, int y, BYTE* row);
 // The same from one source line of a mode laid out in lines: the row's
 // bytesPerLine bytes of `line` (read in place, or zero-filled past the data).
 typedef void (*LineDecoder)(const Picture& picture, const BYTE* line, BYTE* row);
+// The TILE_ROWS image rows of tile row `tileRow` of a mode made of tiles, at once:
+// each tile's bytes are read once for all its rows. The top row goes to `top`, each
+// next one `stride` bytes further (negative for a bottom-up bitmap).
+typedef void (*TileRowDecoder)(const Picture& picture, int tileRow, BYTE* top, ptrdiff_t stride);
+#define TILE_ROWS 8
 
 // Where a mode's 16 palette colours come from.
 enum PaletteRule {
@@ -91,6 +97,9 @@ struct ScreenModeRow {
     int rowsPerLine;
     RowDecoder decodeRow;    // the picture's rows: DecodeLines for a mode laid out in lines
     LineDecoder decodeLine;  // DecodeLines' decoder of one line; nullptr for the other modes
+    // A mode of tiles: its rows a tile row at a time, which the writers use (its
+    // decodeRow is DecodeTileRows, which gives one of them); nullptr for the others.
+    TileRowDecoder decodeTileRow;
     ColourTable colourTable;
 };
 

@@ -1,8 +1,47 @@
-// WriteRows: each row decoded once, into its place or through Write, and the
-// progress of the lines; DecodeRgb: the rows through the colour table.
+// WriteRows: each row decoded once, into its place or through Write (a mode of
+// tiles a tile row at a time), and the progress of the lines; DecodeRgb: the rows
+// through the colour table.
 #include "core/rows.h"
 
 #include <cstring>
+
+namespace {
+
+// The report after source line `done` (0 the first) of `lines`, by the schedule of
+// LinePercent. Whether the user cancelled.
+inline bool ReportLine(const ProgressSink* progress, int lines, int done, int* percent) {
+    *percent = LinePercent(lines, done, *percent);
+    return ReportAndCheck(progress, *percent);
+}
+
+// A mode of tiles, one row a line: each tile row decoded when the loop reaches
+// the first of its rows, into the room where there is one (the top row first in
+// memory, or last for a bottom-up bitmap), else into `own`, top-down, from where
+// each row is written.
+EmitResult WriteTileRows(const Picture* picture, RowOrder order, const ByteSink* rows, BYTE* room,
+                         const ProgressSink* progress) {
+    const ScreenModeRow& mode = *picture->row;
+    const TileRowDecoder decode = mode.decodeTileRow;
+    const int lines = mode.lines;
+    const DWORD rowBytes = static_cast<DWORD>(mode.layout.bytesPerRow);
+    const bool bottomUp = order == ROWS_BOTTOM_UP;
+    const ptrdiff_t step = room != nullptr && bottomUp ? -static_cast<ptrdiff_t>(rowBytes) : rowBytes;
+    BYTE own[TILE_ROWS * LARGEST_ROW_BYTES];
+    int percent = 10;
+    for (int done = 0; done < lines; ++done) {
+        const int y = bottomUp ? lines - 1 - done : done, inTileRow = y % TILE_ROWS;
+        BYTE* target = room != nullptr ? room + rowBytes * static_cast<DWORD>(done)
+                                       : own + rowBytes * static_cast<DWORD>(inTileRow);
+        if (inTileRow == (bottomUp ? TILE_ROWS - 1 : 0)) {
+            decode(*picture, y / TILE_ROWS, target - step * inTileRow, step);
+        }
+        if (room == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
+        if (ReportLine(progress, lines, done, &percent)) return EMIT_CANCELLED;
+    }
+    return EMIT_COMPLETED;
+}
+
+}  // namespace
 
 EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* rows, const ProgressSink* progress) {
     const ScreenModeRow& mode = *picture->row;
@@ -14,6 +53,7 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
     // place; else each row is decoded here and written.
     const DWORD allRows = rowBytes * static_cast<DWORD>(mode.layout.imageHeight);
     BYTE* room = rows->Place != nullptr ? rows->Place(rows->context, allRows) : nullptr;
+    if (mode.decodeTileRow != nullptr) return WriteTileRows(picture, order, rows, room, progress);
     BYTE own[LARGEST_ROW_BYTES];
     int percent = 10;
     for (int done = 0; done < mode.lines; ++done) {
@@ -30,8 +70,7 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
             if (room == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
             if (doubled) lineRow = target;
         }
-        percent = LinePercent(mode.lines, done, percent);
-        if (ReportAndCheck(progress, percent)) return EMIT_CANCELLED;
+        if (ReportLine(progress, mode.lines, done, &percent)) return EMIT_CANCELLED;
     }
     return EMIT_COMPLETED;
 }

@@ -19,7 +19,8 @@ enum RowOrder { ROWS_BOTTOM_UP, ROWS_TOP_DOWN };
 // Place, the room of all the rows is taken at once and each row decoded straight
 // into its part of it; else each row is decoded into a buffer of the loop's own
 // and written in one piece. A line doubled from one screen is decoded once for
-// both its rows.
+// both its rows; a mode of tiles decodes each tile row (its decodeTileRow) when
+// the loop reaches the first of its rows.
 //
 // Reports after each source line (each rowsPerLine rows), the schedule of every
 // writer whatever its order: from 10, 2 more whenever the lines still to come are

@@ -30,6 +30,14 @@ TEST(ModeTable, EveryRowIsItsOwnMode) {
             EXPECT_NE(row.decodeRow, DecodeLines) << row.optionName;
             EXPECT_EQ(row.decodeLine, nullptr) << row.optionName;
         }
+        // A mode of tiles gives its rows a tile row at a time, one row a line, and
+        // whole tile rows only.
+        EXPECT_EQ(row.decodeTileRow != nullptr, row.decodeRow == DecodeTileRows) << row.optionName;
+        if (row.decodeTileRow != nullptr) {
+            EXPECT_EQ(row.rowsPerLine, 1) << row.optionName;
+            EXPECT_EQ(row.layout.imageHeight % TILE_ROWS, 0) << row.optionName;
+            EXPECT_EQ(row.lines, row.layout.imageHeight) << row.optionName;
+        }
         if (row.pairMode >= 0) {
             EXPECT_EQ(ModeRow(static_cast<ScreenMode>(row.pairMode)).decodeRow, row.decodeRow) << row.optionName;
         }

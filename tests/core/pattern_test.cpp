@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/decode.h"
 #include "core/picture.h"
+#include "core/rows.h"
 #include "tests/support/msx_reference.h"
 #include "tests/support/noise.h"
 
@@ -27,21 +29,51 @@ std::vector<Rgb> Colours(const Picture& picture) {
     return colours;
 }
 
-// Every pixel of the picture against the rules; the first few that differ told.
+// The ways the rows of a picture are decoded: one row at a time (DecodePictureRow),
+// by the vector decoders or by the scalar rules alone, and a tile row at a time
+// into a bottom-up bitmap, as the view image and .BMP files take them.
+enum Way { ROW_BY_ROW_VECTOR, ROW_BY_ROW_SCALAR, TILE_ROWS_BOTTOM_UP_VECTOR, TILE_ROWS_BOTTOM_UP_SCALAR };
+const Way kWays[] = {ROW_BY_ROW_VECTOR, ROW_BY_ROW_SCALAR, TILE_ROWS_BOTTOM_UP_VECTOR, TILE_ROWS_BOTTOM_UP_SCALAR};
+const char* const kWayNames[] = {"row by row", "row by row, scalar", "by tile rows", "by tile rows, scalar"};
+
+// Every row, top row first, 128 bytes each.
+Bytes Decoded(const Picture& picture, Way way) {
+    Bytes rows(192 * 128);
+    UseVectorDecoding(way == ROW_BY_ROW_VECTOR || way == TILE_ROWS_BOTTOM_UP_VECTOR ? TRUE : FALSE);
+    if (way == ROW_BY_ROW_VECTOR || way == ROW_BY_ROW_SCALAR) {
+        for (int y = 0; y < 192; ++y) DecodePictureRow(picture, y, &rows[128 * static_cast<size_t>(y)]);
+    } else {
+        Bytes bitmap(192 * 128);
+        for (int tileRow = 0; tileRow < 24; ++tileRow) {
+            picture.row->decodeTileRow(picture, tileRow, &bitmap[128 * static_cast<size_t>(191 - 8 * tileRow)], -128);
+        }
+        for (int y = 0; y < 192; ++y) {
+            std::copy_n(&bitmap[128 * static_cast<size_t>(191 - y)], 128, &rows[128 * static_cast<size_t>(y)]);
+        }
+    }
+    UseVectorDecoding(TRUE);
+    return rows;
+}
+
+// Every pixel of the picture against the rules, decoded each way; the first few
+// that differ told.
 void ExpectEveryPixel(const Picture& picture, const reference::Dump& dump, const std::string& what) {
     std::vector<Rgb> palette = reference::Palette(dump);
     RGBQUAD table[16];
     PictureColourTable(picture, table);
-    BYTE row[LARGEST_ROW_BYTES];
-    int wrong = 0;
-    for (int y = 0; y < 192 && wrong < 5; ++y) {
-        DecodePictureRow(picture, y, row);
-        for (int x = 0; x < 256 && wrong < 5; ++x) {
-            const RGBQUAD& c = table[x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15];
-            Rgb have{c.rgbRed, c.rgbGreen, c.rgbBlue}, want = reference::Pixel(dump, palette, x, y);
-            if (!(have == want)) {
-                ADD_FAILURE() << what << " (" << x << "," << y << "): " << have << " instead of " << want;
-                ++wrong;
+    for (Way way : kWays) {
+        Bytes rows = Decoded(picture, way);
+        int wrong = 0;
+        for (int y = 0; y < 192 && wrong < 5; ++y) {
+            const BYTE* row = &rows[128 * static_cast<size_t>(y)];
+            for (int x = 0; x < 256 && wrong < 5; ++x) {
+                const RGBQUAD& c = table[x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15];
+                Rgb have{c.rgbRed, c.rgbGreen, c.rgbBlue}, want = reference::Pixel(dump, palette, x, y);
+                if (!(have == want)) {
+                    ADD_FAILURE() << what << ", " << kWayNames[way] << " (" << x << "," << y << "): " << have
+                                  << " instead of " << want;
+                    ++wrong;
+                }
             }
         }
     }
@@ -220,3 +252,75 @@ TEST(PatternShortData, ReadsAsZeroPastTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sink that keeps what it is given, with room of its own or without.
+struct Kept {
+    Bytes bytes;
+    int reports = 0;
+    int cancelAt = 0;  // the report after which the user cancels; 0: never
+};
+
+BOOL Keep(void* context, const void* bytes, DWORD count) {
+    Bytes& kept = static_cast<Kept*>(context)->bytes;
+    kept.insert(kept.end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + count);
+    return TRUE;
+}
+
+BYTE* Room(void* context, DWORD count) {
+    Bytes& kept = static_cast<Kept*>(context)->bytes;
+    kept.resize(kept.size() + count);
+    return kept.data() + kept.size() - count;
+}
+
+void Counted(void* context, int) { ++static_cast<Kept*>(context)->reports; }
+BOOL CancelledNow(void* context) {
+    const Kept* kept = static_cast<const Kept*>(context);
+    return kept->cancelAt != 0 && kept->reports >= kept->cancelAt ? TRUE : FALSE;
+}
+
+}  // namespace
+
+// The writers' loop takes the rows of a mode of tiles a tile row at a time: in
+// either order, into a sink's room or written one by one, the rows are those
+// decoded one at a time; a report for each row, and a cancel stops the rows
+// written at once, in the middle of a tile row too.
+TEST(PatternRows, TheWritersLoopGivesEveryRowInEitherOrder) {
+    for (ScreenMode mode : {SC2, SC3, SC4}) {
+        for (size_t length : {size_t{0x4000}, size_t{0x2345}, size_t{0x0700}}) {
+            Bytes data = NoiseBytes(length, 61);
+            ScreenData first{data.data(), static_cast<DWORD>(data.size())};
+            Picture picture;
+            MakePicture(&picture, mode, first, nullptr, nullptr, COLOURS_CLASSIC);
+            const Bytes topDown = Decoded(picture, ROW_BY_ROW_SCALAR);
+            for (RowOrder order : {ROWS_BOTTOM_UP, ROWS_TOP_DOWN}) {
+                for (bool room : {true, false}) {
+                    std::string what = std::string(ModeRow(mode).optionName) + " of " + std::to_string(length) +
+                                       (order == ROWS_BOTTOM_UP ? ", bottom-up" : ", top-down") +
+                                       (room ? ", in place" : ", written");
+                    Kept kept;
+                    ByteSink sink{&kept, Keep, room ? Room : nullptr};
+                    ProgressSink progress{&kept, Counted, CancelledNow};
+                    ASSERT_EQ(WriteRows(&picture, order, &sink, &progress), EMIT_COMPLETED) << what;
+                    EXPECT_EQ(kept.reports, 192) << what;
+                    ASSERT_EQ(kept.bytes.size(), topDown.size()) << what;
+                    for (int y = 0; y < 192; ++y) {
+                        int at = order == ROWS_BOTTOM_UP ? 191 - y : y;
+                        const BYTE* have = &kept.bytes[128 * static_cast<size_t>(at)];
+                        ASSERT_EQ(std::memcmp(have, &topDown[128 * static_cast<size_t>(y)], 128), 0) << what << ", row " << y;
+                    }
+                    if (room) continue;
+                    for (int cancelAt : {1, 3, 8, 9, 191}) {
+                        Kept cancelled;
+                        cancelled.cancelAt = cancelAt;
+                        ByteSink written{&cancelled, Keep, nullptr};
+                        ProgressSink asking{&cancelled, Counted, CancelledNow};
+                        EXPECT_EQ(WriteRows(&picture, order, &written, &asking), EMIT_CANCELLED) << what;
+                        EXPECT_EQ(cancelled.bytes.size(), 128 * static_cast<size_t>(cancelAt)) << what << " cancelled";
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,6 +1,6 @@
 # Sourced by the benchmark scripts: the real pictures of every mode.
 #   make_corpus BUILD_DIR DIR
-# fills DIR/MODE/ (MODE a -m word: sc5 ... sc12, sc5int ... sc12int) with MSX screens
+# fills DIR/MODE/ (MODE a -m word: sc2 ... sc12, sc5int ... sc12int) with MSX screens
 # that PIXADOR's encoder made of the photographs of Debian's python3-skimage (where
 # it is installed) and of the pixel art of bench/pictures.h (bench-screens), and
 # with the bundled samples of that mode (a pair as its two fields, a palette file
@@ -24,7 +24,9 @@ make_corpus() {
                  cp "$sample" "$top/samples/$base.S1$character" "$dir/${mode}int/" ;;
             *) mkdir -p "$dir/$mode"
                cp "$sample" "$dir/$mode/"
-               [ -f "$top/samples/$base.PL$character" ] && cp "$top/samples/$base.PL$character" "$dir/$mode/"
+               if [ -f "$top/samples/$base.PL$character" ]; then
+                   cp "$top/samples/$base.PL$character" "$dir/$mode/"
+               fi
                ;;
         esac
     done

@@ -44,9 +44,11 @@ WakeUpSemaphore wakeUp;
 constexpr int kTemporariesAtOnce = 4;
 struct TemporarySlot {
     std::atomic<unsigned> changes{0};
-    char name[FILE_NAME_BYTES];
+    char name[FILE_NAME_BYTES] = {};
 };
-TemporarySlot pendingTemporaries[MOST_CONVERSION_THREADS + 1][kTemporariesAtOnce];
+// Constant (all zeros, in .bss): a table built at start-up would touch each of its
+// 260 pages, a fault each, in every run of the program.
+constinit TemporarySlot pendingTemporaries[MOST_CONVERSION_THREADS + 1][kTemporariesAtOnce];
 thread_local int ownSlot = 0;
 
 void RemovePendingTemporaries() {

@@ -27,9 +27,9 @@ enum Filter : BYTE { FILTER_NONE, FILTER_SUB, FILTER_UP, FILTER_AVERAGE, FILTER_
 //    colours): level 5, within 0.5 % of level 6's bytes in less time, where a
 //    conversion's fixed costs (start-up, reading, decoding) already take most of it.
 //  - Pixel art, flat colours, much black: level 7, 3-6 % smaller than level 6.
-//  - Any other image: level 7. Level 8, the near-optimal parse, would make a
-//    true-colour photograph of much sky or black 2-3 % smaller (elsewhere 0.3-1 %),
-//    for three or four times the time: more than a conversion's whole.
+//  - Any other image: level 7. Level 8's deeper search would make a true-colour
+//    YJK photograph of much sky or black (whose sample leaves under 11 % of its
+//    bytes unmatched) 2-3 % smaller, for two or three times level 7's time.
 constexpr int kSmallLevel = 5;
 constexpr int kLevel = 7;
 constexpr size_t kSmallImageBytes = 128 * 1024;  // of filtered rows: SCREEN 5, 6, 7 and 8 are small, 12 not
@@ -340,14 +340,17 @@ bool InSample(int y) { return y / 8 % 8 == 0; }
 // The one filter for every row of a true-colour image: the one whose sample
 // compresses smallest at the fastest level. Photographs in YJK colour and dithered
 // pictures take NONE or SUB, smooth ones UP or PAETH; AVERAGE, which never wins
-// on such pictures, is not tried. `sample` holds the filtered sample, `out` its
-// compression.
+// on such pictures, is not tried. Where NONE's sample is a tenth smaller than
+// SUB's (a YJK picture: differences of neighbours lose the colour that four pixels
+// share), UP and PAETH, which difference neighbours too, are not tried either.
+// `sample` holds the filtered sample, `out` its compression.
 Filter ChooseFilter(const BYTE* image, size_t rowBytes, int height, BYTE* sample, BYTE* out, size_t outBytes) {
     Filter best = FILTER_NONE;
     libdeflate_compressor* fast = libdeflate_alloc_compressor(kSampleLevel);
     if (fast == nullptr) return best;
-    size_t smallest = SIZE_MAX;
+    size_t smallest = SIZE_MAX, sizes[FILTER_TYPES] = {};
     for (Filter type : {FILTER_NONE, FILTER_SUB, FILTER_UP, FILTER_PAETH}) {
+        if (type == FILTER_UP && sizes[FILTER_NONE] < sizes[FILTER_SUB] / 10 * 9) break;
         BYTE* next = sample;
         for (int y = 0; y < height; ++y) {
             if (!InSample(y)) continue;
@@ -355,6 +358,7 @@ Filter ChooseFilter(const BYTE* image, size_t rowBytes, int height, BYTE* sample
             next += rowBytes + 1;
         }
         size_t size = libdeflate_zlib_compress(fast, sample, static_cast<size_t>(next - sample), out, outBytes);
+        sizes[type] = size;
         if (size != 0 && size < smallest) {
             smallest = size;
             best = type;

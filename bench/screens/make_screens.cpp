@@ -1,13 +1,14 @@
 // bench-screens: MSX screens of real pictures for the benchmarks, made by PIXADOR's own
 // encoder with its default options: each photograph of Debian's python3-skimage (or
 // the pictures named) and each drawing of bench/pictures.h in every mode the decoder
-// reads, one screen and one interlaced pair each.
+// reads, one screen each and one interlaced pair where the mode has them (SCREEN 2
+// and 4 have none).
 //
 //   bench-screens DIR [PICTURE...]
 //
-// writes DIR/MODE/NAME.SCx (MODE the -m word: sc5 ... sc12; x the mode's character:
-// 5, 6, 7, 8, A, B, C), its palette in the dump, and the pair DIR/MODEint/NAME.S0x
-// with NAME.S1x. NAME is the picture's file name without its extension, in capitals
+// writes DIR/MODE/NAME.SCx (MODE the -m word: sc2, sc4, sc5 ... sc12; x the mode's
+// character: 2, 4, 5, 6, 7, 8, A, B, C), its palette in the dump, and the pair
+// DIR/MODEint/NAME.S0x with NAME.S1x. NAME is the picture's file name without its extension, in capitals
 // ("ASTRONAUT", "ART-DUSK").
 #include <sys/stat.h>
 
@@ -58,8 +59,9 @@ char ModeCharacter(const EncodeModeRow& row) {
 }
 
 bool WriteField(const EncodedScreen& screen, int field, const std::string& path) {
-    std::vector<BYTE> bytes;
-    WriteSink sink = MemoryWriteSink(&bytes);
+    std::vector<BYTE> bytes(ScreenFileBytes(screen));
+    MemoryBlock block{bytes.data(), static_cast<DWORD>(bytes.size()), 0};
+    ByteSink sink = MemorySink(&block);
     if (!WriteScreenFile(screen, field, &sink)) return false;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
         if (row.decodeMode < 0) continue;
         const char character = ModeCharacter(row);
         for (const Source& source : sources) {
-            for (int fields = 1; fields <= 2; ++fields) {
+            for (int fields = 1; fields <= (row.interlace ? 2 : 1); ++fields) {
                 EncodeOptions options = DefaultEncodeOptions(row.mode);
                 options.interlaced = fields == 2;
                 RgbImage drawn;

@@ -88,6 +88,38 @@ TEST(Files, SeekAndReadAfterBufferedWrites) {
     EXPECT_EQ(_lclose(file), 0);
 }
 
+// A file opened to be read is measured and moved about without asking the host
+// each time: whatever the seeks, a read starts where the last seek put it, and the
+// descriptor handed out is there too.
+TEST(Files, SeeksOfAFileBeingReadLandWhereTheyAsk) {
+    TempDir dir;
+    std::string name = dir.Write("digits", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    OFSTRUCT info;
+    HFILE file = OpenFile(name.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    char byte = 0;
+    EXPECT_EQ(_llseek(file, 0, FILE_END), 10);
+    EXPECT_EQ(_llseek(file, 0, FILE_BEGIN), 0) << "measured and back at the start";
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '0');
+    EXPECT_EQ(_llseek(file, 3, FILE_CURRENT), 4);
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '4');
+    EXPECT_EQ(_llseek(file, -2, FILE_END), 8);
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '8');
+    EXPECT_EQ(_llseek(file, -20, FILE_CURRENT), HFILE_ERROR) << "before the start";
+    EXPECT_EQ(_lread(file, &byte, 1), 1u) << "the failed seek moved nothing";
+    EXPECT_EQ(byte, '9');
+    EXPECT_EQ(_llseek(file, 12, FILE_BEGIN), 12) << "past the end, as a seek may go";
+    EXPECT_EQ(_lread(file, &byte, 1), 0u);
+    EXPECT_EQ(_llseek(file, 2, FILE_BEGIN), 2);
+    EXPECT_EQ(::lseek(win16::HostFileDescriptor(file), 0, SEEK_CUR), 2) << "the descriptor is where the program is";
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '2');
+    EXPECT_EQ(_lclose(file), 0);
+}
+
 TEST(Files, DiskFullShowsAtCloseAtTheLatest) {
     OFSTRUCT info;
     HFILE file = OpenFile("/dev/full", &info, OF_WRITE);

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -174,6 +175,7 @@ public:
         size_t threads = static_cast<size_t>(options_.jobs) < plan_.conversions ? static_cast<size_t>(options_.jobs)
                                                                                  : plan_.conversions;
         parallel_ = threads > 1;
+        workers_ = threads;
         // Room for every worker to be well ahead of the main thread: conversions end
         // out of order (putting files in place waits its turn), and a worker that
         // runs out of room waits.
@@ -276,10 +278,23 @@ private:
     // one) showing its progress meanwhile: at least once, though a worker may have done it already,
     // and then as it goes until it is done. Once the program is interrupted, one
     // that nobody has begun is not begun at all.
+    //
+    // Where no bar is kept up to date, the main thread is woken by a later
+    // conversion than the one it waits for, so that it tells several at each wake
+    // rather than sleeping and waking for every one (each wake costs the worker
+    // that wakes it a system call, and a processor the main thread's turn).
     Stage Await(size_t conversion, ProgressBar* bar, Outcome& outcome) {
         ProgressSink toBar = ProgressBarSink(bar);
-        awaited_.store(conversion);
+        size_t wakeBy = bar == nullptr ? LaterConversion(conversion) : conversion;
         for (;;) {
+            awaited_.store(wakeBy);
+            // The later one done or not begun already, or the program interrupted (a
+            // worker then wakes nobody): the main thread waits for its own.
+            uint64_t later = SlotOf(wakeBy).stage.load();
+            if (wakeBy != conversion && (later >> 2 != wakeBy || (later & 3) >= STAGE_FINISHED || Interrupted())) {
+                wakeBy = conversion;
+                awaited_.store(wakeBy);
+            }
             Stage stage = static_cast<Stage>(outcome.stage.load() & 3);
             if (bar != nullptr && !Interrupted() && stage != STAGE_NOT_BEGUN) {
                 int percent = outcome.percent;
@@ -291,6 +306,14 @@ private:
             }
             AwaitWakeUp(50);
         }
+    }
+
+    // The conversion a few after `conversion` (as many as there are workers, within
+    // the ring) that a worker converts, or `conversion` itself when there is none.
+    size_t LaterConversion(size_t conversion) const {
+        size_t later = std::min(conversion + workers_, plan_.screens.size() - 1);
+        while (later > conversion && (!Begins(later) || InTurn(later))) --later;
+        return later;
     }
 
     // Tells every conversion's messages in the order of the command line, and the
@@ -307,14 +330,21 @@ private:
                 FreeSlot(i);
                 continue;
             }
-            PlannedConversion planned = PlanConversion(options_, plan_, i);
-            std::string shownName = EscapedName(planned.screen1);
-            // The bar is for the conversions that have one to show.
-            bool shown = planned.problem.empty() || planned.makeProblem.empty();
             ++ordinal;
-            if (shown) NextProgressBarScreen(&bar, shownName.c_str(), ordinal, static_cast<int>(plan_.conversions));
+            // A worker's conversion is planned here only for what the bar shows, or
+            // for the name it writes when other conversions name it too.
+            bool drawn = bar.terminal != nullptr;
+            bool planned = InTurn(i) || drawn || (plan_.screens[i] & SCREEN_SHARES_BITMAP);
+            PlannedConversion conversion = planned ? PlanConversion(options_, plan_, i) : PlannedConversion{};
+            // The bar is for the conversions that have one to show.
+            bool shown = planned && (conversion.problem.empty() || conversion.makeProblem.empty());
+            std::string shownName;  // the bar's, while it is shown
+            if (shown && drawn) {
+                shownName = EscapedName(conversion.screen1);
+                NextProgressBarScreen(&bar, shownName.c_str(), ordinal, static_cast<int>(plan_.conversions));
+            }
             Outcome& outcome = SlotOf(i);
-            Stage stage = InTurn(i) ? DoInTurn(i, planned, &bar, outcome) : Await(i, shown ? &bar : nullptr, outcome);
+            Stage stage = InTurn(i) ? DoInTurn(i, conversion, &bar, outcome) : Await(i, shown ? &bar : nullptr, outcome);
             if (stage == STAGE_FINISHED && outcome.result == CONVERT_DONE) FinishProgressBar(&bar);
             EndProgressBar(&bar);
             if (stage == STAGE_FINISHED) {
@@ -322,7 +352,7 @@ private:
                 if (outcome.result == CONVERT_FAILED) ++failures;
                 if (outcome.result == CONVERT_CANCELLED) stopped = true;
                 if (outcome.result == CONVERT_DONE && (plan_.screens[i] & SCREEN_SHARES_BITMAP)) {
-                    written_.insert(OutputOf(planned, outcome.madeScreen));
+                    written_.insert(OutputOf(conversion, outcome.madeScreen));
                 }
             } else {
                 stopped = true;
@@ -340,6 +370,7 @@ private:
     std::vector<Outcome> outcomes_;  // the ring
     size_t ring_ = 1;
     bool parallel_ = false;
+    size_t workers_ = 1;
     std::set<std::string> written_;  // the bitmaps written that other conversions name too
     std::atomic<size_t> next_{0};    // the next conversion for a worker to take
     std::atomic<size_t> awaited_{SIZE_MAX};  // the conversion the main thread waits for

@@ -301,6 +301,18 @@ BOOL FlushHostFile(HFILE file) {
     return Flush(*opened) ? TRUE : FALSE;
 }
 
+BYTE* ReserveHostFileBytes(HFILE file, UINT count) {
+    OpenedFile* opened = FindFile(file);
+    if (opened == nullptr || opened->failed || opened->size >= 0) return nullptr;
+    if (opened->buffer.size() < kWriteBufferBytes) opened->buffer.resize(kWriteBufferBytes);
+    // A buffer that the last room filled goes out first.
+    if (opened->held == kWriteBufferBytes && !Flush(*opened)) return nullptr;
+    if (count > kWriteBufferBytes - opened->held) return nullptr;
+    BYTE* room = opened->buffer.data() + opened->held;
+    opened->held += count;
+    return room;
+}
+
 int HostFileDescriptor(HFILE file) {
     OpenedFile* opened = FindFile(file);
     // Whoever reads through the descriptor itself finds it where the program is.
@@ -414,6 +426,8 @@ UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
     if (opened->buffer.size() < kWriteBufferBytes) opened->buffer.resize(kWriteBufferBytes);
     size_t left = count;
     while (left > 0) {
+        // Full from reserved room (ReserveHostFileBytes), the buffer goes out now.
+        if (opened->held == kWriteBufferBytes && !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
         size_t piece = std::min(left, kWriteBufferBytes - opened->held);
         std::memcpy(opened->buffer.data() + opened->held, bytes, piece);
         opened->held += piece;

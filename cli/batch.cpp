@@ -9,6 +9,7 @@
 // will not come.
 #include "cli/batch.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/convert.h"
@@ -175,19 +175,22 @@ public:
         size_t threads = static_cast<size_t>(options_.jobs) < plan_.conversions ? static_cast<size_t>(options_.jobs)
                                                                                  : plan_.conversions;
         parallel_ = threads > 1;
-        workers_ = threads;
+        threads_ = threads;
         // Room for every worker to be well ahead of the main thread: conversions end
         // out of order (putting files in place waits its turn), and a worker that
         // runs out of room waits.
         ring_ = parallel_ ? threads * 32 : 1;
         outcomes_ = std::vector<Outcome>(ring_);
         for (size_t k = 0; k < ring_; ++k) outcomes_[k].stage = StageWord(k, STAGE_WAITING);
-        std::vector<std::thread> workers;
-        for (size_t number = 1; parallel_ && number <= threads; ++number) {
-            workers.emplace_back([this, number] { Work(static_cast<int>(number)); });
-        }
+        workers_ = std::vector<Worker>(parallel_ ? threads + 1 : 0);
+        // Without a single worker, the main thread converts them all in turn.
+        if (parallel_ && !StartWorker(1)) parallel_ = false;
         int status = TellInOrder();
-        for (std::thread& worker : workers) worker.join();
+        // A worker's parent has a smaller number: joined first, it has made its
+        // children (or failed to) before.
+        for (size_t number = 1; number < workers_.size(); ++number) {
+            if (workers_[number].started) ::pthread_join(workers_[number].thread, nullptr);
+        }
         return status;
     }
 
@@ -207,10 +210,45 @@ private:
         return outcome.stage.compare_exchange_strong(waiting, StageWord(conversion, to));
     }
 
+    // The workers are started as a tree, worker n starting 2n and 2n + 1 before it
+    // converts: the main thread making them all one after another (a stack mapped
+    // for each while the first already convert) held the last back by milliseconds.
+    // Their stacks are smaller than the C library's 8 MiB, so that it keeps them
+    // all for reuse rather than unmapping them one by one as they are joined (a
+    // conversion needs a few hundred KiB at most).
+    struct Worker {
+        pthread_t thread{};
+        bool started = false;
+    };
+    static constexpr size_t kWorkerStackBytes = 2 << 20;
+
+    bool StartWorker(size_t number) {
+        struct Start {
+            Batch* batch;
+            size_t number;
+        };
+        pthread_attr_t attributes;
+        if (::pthread_attr_init(&attributes) != 0) return false;
+        ::pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+        auto* start = new Start{this, number};
+        auto entry = [](void* argument) -> void* {
+            Start begun = *static_cast<Start*>(argument);
+            delete static_cast<Start*>(argument);
+            begun.batch->Work(begun.number);
+            return nullptr;
+        };
+        bool started = ::pthread_create(&workers_[number].thread, &attributes, entry, start) == 0;
+        ::pthread_attr_destroy(&attributes);
+        if (!started) delete start;
+        workers_[number].started = started;
+        return started;
+    }
+
     // A worker takes the next conversion not yet taken, and converts it or, once
     // the program is interrupted, marks it not begun.
-    void Work(int number) {
-        BecomeConversionThread(number);
+    void Work(size_t number) {
+        BecomeConversionThread(static_cast<int>(number));
+        for (size_t child = 2 * number; child <= 2 * number + 1 && child < workers_.size(); ++child) StartWorker(child);
         for (;;) {
             size_t conversion = next_.fetch_add(1);
             if (conversion >= plan_.screens.size()) return;
@@ -311,7 +349,7 @@ private:
     // The conversion a few after `conversion` (as many as there are workers, within
     // the ring) that a worker converts, or `conversion` itself when there is none.
     size_t LaterConversion(size_t conversion) const {
-        size_t later = std::min(conversion + workers_, plan_.screens.size() - 1);
+        size_t later = std::min(conversion + threads_, plan_.screens.size() - 1);
         while (later > conversion && (!Begins(later) || InTurn(later))) --later;
         return later;
     }
@@ -368,9 +406,10 @@ private:
     FILE* messages_;
     BatchPlan plan_;
     std::vector<Outcome> outcomes_;  // the ring
+    std::vector<Worker> workers_;    // by their numbers, from 1
     size_t ring_ = 1;
     bool parallel_ = false;
-    size_t workers_ = 1;
+    size_t threads_ = 1;  // the workers' number
     std::set<std::string> written_;  // the bitmaps written that other conversions name too
     std::atomic<size_t> next_{0};    // the next conversion for a worker to take
     std::atomic<size_t> awaited_{SIZE_MAX};  // the conversion the main thread waits for

@@ -183,11 +183,13 @@ public:
         outcomes_ = std::vector<Outcome>(ring_);
         for (size_t k = 0; k < ring_; ++k) outcomes_[k].stage = StageWord(k, STAGE_WAITING);
         workers_ = std::vector<Worker>(parallel_ ? threads + 1 : 0);
+        bool any = false;
+        for (size_t number = 1; number < workers_.size(); ++number) any = StartWorker(number) || any;
         // Without a single worker, the main thread converts them all in turn.
-        if (parallel_ && !StartWorker(1)) parallel_ = false;
+        if (!any) parallel_ = false;
+        go_.store(true);
+        go_.notify_all();
         int status = TellInOrder();
-        // A worker's parent has a smaller number: joined first, it has made its
-        // children (or failed to) before.
         for (size_t number = 1; number < workers_.size(); ++number) {
             if (workers_[number].started) ::pthread_join(workers_[number].thread, nullptr);
         }
@@ -210,12 +212,12 @@ private:
         return outcome.stage.compare_exchange_strong(waiting, StageWord(conversion, to));
     }
 
-    // The workers are started as a tree, worker n starting 2n and 2n + 1 before it
-    // converts: the main thread making them all one after another (a stack mapped
-    // for each while the first already convert) held the last back by milliseconds.
-    // Their stacks are smaller than the C library's 8 MiB, so that it keeps them
-    // all for reuse rather than unmapping them one by one as they are joined (a
-    // conversion needs a few hundred KiB at most).
+    // The workers wait for one another to be started before they convert: while
+    // the first ones convert, the main thread that starts the others waits for a
+    // processor after each, and the last began milliseconds late. Their stacks are
+    // smaller than the C library's 8 MiB, so that it keeps them all for reuse rather
+    // than unmapping them one by one as they are joined (a conversion needs a few
+    // hundred KiB at most).
     struct Worker {
         pthread_t thread{};
         bool started = false;
@@ -248,7 +250,7 @@ private:
     // the program is interrupted, marks it not begun.
     void Work(size_t number) {
         BecomeConversionThread(static_cast<int>(number));
-        for (size_t child = 2 * number; child <= 2 * number + 1 && child < workers_.size(); ++child) StartWorker(child);
+        go_.wait(false);
         for (;;) {
             size_t conversion = next_.fetch_add(1);
             if (conversion >= plan_.screens.size()) return;
@@ -407,6 +409,7 @@ private:
     BatchPlan plan_;
     std::vector<Outcome> outcomes_;  // the ring
     std::vector<Worker> workers_;    // by their numbers, from 1
+    std::atomic<bool> go_{false};    // every worker is started
     size_t ring_ = 1;
     bool parallel_ = false;
     size_t threads_ = 1;  // the workers' number

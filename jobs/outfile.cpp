@@ -567,7 +567,13 @@ int BeginOutputFile(OutputFile* output, LPCSTR targetName, UINT how) {
     }
     struct stat status {};
     bool exists = false;
-    output->error = ExamineTarget(output->targetName, sizeof output->targetName, &status, &exists);
+    {
+        // Looking up a name the directory does not have yet waits for the names
+        // being made there, and then sleeps in the kernel: here it waits its turn
+        // with them instead.
+        std::lock_guard<PlacingLock> placing(placingLock);
+        output->error = ExamineTarget(output->targetName, sizeof output->targetName, &status, &exists);
+    }
     if (output->error != 0) return 0;
     if (!exists || S_ISREG(status.st_mode)) RemoveLeftoversOnce(output->targetName);
     if (!exists) {

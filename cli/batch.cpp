@@ -9,8 +9,10 @@
 // will not come.
 #include "cli/batch.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -18,7 +20,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/convert.h"
@@ -174,18 +175,24 @@ public:
         size_t threads = static_cast<size_t>(options_.jobs) < plan_.conversions ? static_cast<size_t>(options_.jobs)
                                                                                  : plan_.conversions;
         parallel_ = threads > 1;
+        threads_ = threads;
         // Room for every worker to be well ahead of the main thread: conversions end
         // out of order (putting files in place waits its turn), and a worker that
         // runs out of room waits.
         ring_ = parallel_ ? threads * 32 : 1;
         outcomes_ = std::vector<Outcome>(ring_);
         for (size_t k = 0; k < ring_; ++k) outcomes_[k].stage = StageWord(k, STAGE_WAITING);
-        std::vector<std::thread> workers;
-        for (size_t number = 1; parallel_ && number <= threads; ++number) {
-            workers.emplace_back([this, number] { Work(static_cast<int>(number)); });
-        }
+        workers_ = std::vector<Worker>(parallel_ ? threads + 1 : 0);
+        bool any = false;
+        for (size_t number = 1; number < workers_.size(); ++number) any = StartWorker(number) || any;
+        // Without a single worker, the main thread converts them all in turn.
+        if (!any) parallel_ = false;
+        go_.store(true);
+        go_.notify_all();
         int status = TellInOrder();
-        for (std::thread& worker : workers) worker.join();
+        for (size_t number = 1; number < workers_.size(); ++number) {
+            if (workers_[number].started) ::pthread_join(workers_[number].thread, nullptr);
+        }
         return status;
     }
 
@@ -205,10 +212,45 @@ private:
         return outcome.stage.compare_exchange_strong(waiting, StageWord(conversion, to));
     }
 
+    // The workers wait for one another to be started before they convert: while
+    // the first ones convert, the main thread that starts the others waits for a
+    // processor after each, and the last began milliseconds late. Their stacks are
+    // smaller than the C library's 8 MiB, so that it keeps them all for reuse rather
+    // than unmapping them one by one as they are joined (a conversion needs a few
+    // hundred KiB at most).
+    struct Worker {
+        pthread_t thread{};
+        bool started = false;
+    };
+    static constexpr size_t kWorkerStackBytes = 2 << 20;
+
+    bool StartWorker(size_t number) {
+        struct Start {
+            Batch* batch;
+            size_t number;
+        };
+        pthread_attr_t attributes;
+        if (::pthread_attr_init(&attributes) != 0) return false;
+        ::pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+        auto* start = new Start{this, number};
+        auto entry = [](void* argument) -> void* {
+            Start begun = *static_cast<Start*>(argument);
+            delete static_cast<Start*>(argument);
+            begun.batch->Work(begun.number);
+            return nullptr;
+        };
+        bool started = ::pthread_create(&workers_[number].thread, &attributes, entry, start) == 0;
+        ::pthread_attr_destroy(&attributes);
+        if (!started) delete start;
+        workers_[number].started = started;
+        return started;
+    }
+
     // A worker takes the next conversion not yet taken, and converts it or, once
     // the program is interrupted, marks it not begun.
-    void Work(int number) {
-        BecomeConversionThread(number);
+    void Work(size_t number) {
+        BecomeConversionThread(static_cast<int>(number));
+        go_.wait(false);
         for (;;) {
             size_t conversion = next_.fetch_add(1);
             if (conversion >= plan_.screens.size()) return;
@@ -276,10 +318,23 @@ private:
     // one) showing its progress meanwhile: at least once, though a worker may have done it already,
     // and then as it goes until it is done. Once the program is interrupted, one
     // that nobody has begun is not begun at all.
+    //
+    // Where no bar is kept up to date, the main thread is woken by a later
+    // conversion than the one it waits for, so that it tells several at each wake
+    // rather than sleeping and waking for every one (each wake costs the worker
+    // that wakes it a system call, and a processor the main thread's turn).
     Stage Await(size_t conversion, ProgressBar* bar, Outcome& outcome) {
         ProgressSink toBar = ProgressBarSink(bar);
-        awaited_.store(conversion);
+        size_t wakeBy = bar == nullptr ? LaterConversion(conversion) : conversion;
         for (;;) {
+            awaited_.store(wakeBy);
+            // The later one done or not begun already, or the program interrupted (a
+            // worker then wakes nobody): the main thread waits for its own.
+            uint64_t later = SlotOf(wakeBy).stage.load();
+            if (wakeBy != conversion && (later >> 2 != wakeBy || (later & 3) >= STAGE_FINISHED || Interrupted())) {
+                wakeBy = conversion;
+                awaited_.store(wakeBy);
+            }
             Stage stage = static_cast<Stage>(outcome.stage.load() & 3);
             if (bar != nullptr && !Interrupted() && stage != STAGE_NOT_BEGUN) {
                 int percent = outcome.percent;
@@ -291,6 +346,14 @@ private:
             }
             AwaitWakeUp(50);
         }
+    }
+
+    // The conversion a few after `conversion` (as many as there are workers, within
+    // the ring) that a worker converts, or `conversion` itself when there is none.
+    size_t LaterConversion(size_t conversion) const {
+        size_t later = std::min(conversion + threads_, plan_.screens.size() - 1);
+        while (later > conversion && (!Begins(later) || InTurn(later))) --later;
+        return later;
     }
 
     // Tells every conversion's messages in the order of the command line, and the
@@ -307,14 +370,21 @@ private:
                 FreeSlot(i);
                 continue;
             }
-            PlannedConversion planned = PlanConversion(options_, plan_, i);
-            std::string shownName = EscapedName(planned.screen1);
-            // The bar is for the conversions that have one to show.
-            bool shown = planned.problem.empty() || planned.makeProblem.empty();
             ++ordinal;
-            if (shown) NextProgressBarScreen(&bar, shownName.c_str(), ordinal, static_cast<int>(plan_.conversions));
+            // A worker's conversion is planned here only for what the bar shows, or
+            // for the name it writes when other conversions name it too.
+            bool drawn = bar.terminal != nullptr;
+            bool planned = InTurn(i) || drawn || (plan_.screens[i] & SCREEN_SHARES_BITMAP);
+            PlannedConversion conversion = planned ? PlanConversion(options_, plan_, i) : PlannedConversion{};
+            // The bar is for the conversions that have one to show.
+            bool shown = planned && (conversion.problem.empty() || conversion.makeProblem.empty());
+            std::string shownName;  // the bar's, while it is shown
+            if (shown && drawn) {
+                shownName = EscapedName(conversion.screen1);
+                NextProgressBarScreen(&bar, shownName.c_str(), ordinal, static_cast<int>(plan_.conversions));
+            }
             Outcome& outcome = SlotOf(i);
-            Stage stage = InTurn(i) ? DoInTurn(i, planned, &bar, outcome) : Await(i, shown ? &bar : nullptr, outcome);
+            Stage stage = InTurn(i) ? DoInTurn(i, conversion, &bar, outcome) : Await(i, shown ? &bar : nullptr, outcome);
             if (stage == STAGE_FINISHED && outcome.result == CONVERT_DONE) FinishProgressBar(&bar);
             EndProgressBar(&bar);
             if (stage == STAGE_FINISHED) {
@@ -322,7 +392,7 @@ private:
                 if (outcome.result == CONVERT_FAILED) ++failures;
                 if (outcome.result == CONVERT_CANCELLED) stopped = true;
                 if (outcome.result == CONVERT_DONE && (plan_.screens[i] & SCREEN_SHARES_BITMAP)) {
-                    written_.insert(OutputOf(planned, outcome.madeScreen));
+                    written_.insert(OutputOf(conversion, outcome.madeScreen));
                 }
             } else {
                 stopped = true;
@@ -338,8 +408,11 @@ private:
     FILE* messages_;
     BatchPlan plan_;
     std::vector<Outcome> outcomes_;  // the ring
+    std::vector<Worker> workers_;    // by their numbers, from 1
+    std::atomic<bool> go_{false};    // every worker is started
     size_t ring_ = 1;
     bool parallel_ = false;
+    size_t threads_ = 1;  // the workers' number
     std::set<std::string> written_;  // the bitmaps written that other conversions name too
     std::atomic<size_t> next_{0};    // the next conversion for a worker to take
     std::atomic<size_t> awaited_{SIZE_MAX};  // the conversion the main thread waits for

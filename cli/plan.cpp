@@ -266,8 +266,10 @@ void PlanMaking(const CliOptions& options, const char* screen, bool paired, Plan
         return;
     }
     if (conversion->makeMode < 0) {
+        // Every screen of a batch without -m has this said should it be a picture.
+        static const std::string modes = MadeModeNames("|", "|");
         problem = MessageAboutFile(screen, "is a picture: give the MSX screen to make with -m %s, or -o NAME.SC5",
-                                   MadeModeNames("|", "|").c_str());
+                                   modes.c_str());
         return;
     }
     const ScreenModeRow& row = ModeRow(static_cast<ScreenMode>(conversion->makeMode));

@@ -284,7 +284,7 @@ bool EndsWith(LPCSTR name, size_t length, const char* extension) {
     if (length < extensionLength) return false;
     const char* end = name + length - extensionLength;
     for (size_t i = 0; i < extensionLength; ++i) {
-        if (extension[i] == '?') continue;
+        if (extension[i] == '?' || end[i] == extension[i]) continue;
         if (std::tolower(static_cast<unsigned char>(end[i])) != std::tolower(static_cast<unsigned char>(extension[i]))) {
             return false;
         }

@@ -631,7 +631,7 @@ EmitResult EmitPngThumbnail(const ByteSink* sink, const Picture* picture, int si
             std::memcpy(rows.pairs[byte], rows.colours[byte >> 4], 3);
             std::memcpy(rows.pairs[byte] + 3, rows.colours[byte & 15], 3);
         }
-        ByteSink toAverage{&rows, AverageRow, nullptr};
+        ByteSink toAverage{&rows, AverageRow, nullptr, nullptr};
         result = WriteRows(picture, ROWS_TOP_DOWN, &toAverage, progress);
         EndAreaAverage(&averager);
         if (result == EMIT_COMPLETED) {

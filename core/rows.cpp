@@ -59,15 +59,22 @@ EmitResult WriteRows(const Picture* picture, RowOrder order, const ByteSink* row
     for (int done = 0; done < mode.lines; ++done) {
         int line = order == ROWS_BOTTOM_UP ? mode.lines - 1 - done : done;
         const BYTE* lineRow = nullptr;  // the row this line gave already, when doubled
+        // Else the rows of the line are decoded into room the sink reserves for
+        // them, where it has it now, and written here only where it has not.
+        BYTE* lineRoom = room == nullptr && rows->Reserve != nullptr
+                             ? rows->Reserve(rows->context, rowBytes * static_cast<DWORD>(mode.rowsPerLine))
+                             : nullptr;
         for (int part = 0; part < mode.rowsPerLine; ++part) {
             int y = line * mode.rowsPerLine + (order == ROWS_BOTTOM_UP ? mode.rowsPerLine - 1 - part : part);
-            BYTE* target = room != nullptr ? room + rowBytes * static_cast<DWORD>(done * mode.rowsPerLine + part) : own;
+            BYTE* target = room != nullptr       ? room + rowBytes * static_cast<DWORD>(done * mode.rowsPerLine + part)
+                           : lineRoom != nullptr ? lineRoom + rowBytes * static_cast<DWORD>(part)
+                                                 : own;
             if (lineRow == nullptr) {
                 mode.decodeRow(*picture, y, target);  // DecodePictureRow
             } else if (target != lineRow) {
                 std::memcpy(target, lineRow, rowBytes);
             }
-            if (room == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
+            if (room == nullptr && lineRoom == nullptr && !PutBytes(rows, target, rowBytes)) return EMIT_FAILED;
             if (doubled) lineRow = target;
         }
         if (ReportLine(progress, mode.lines, done, &percent)) return EMIT_CANCELLED;
@@ -111,6 +118,6 @@ BOOL WriteRgbRow(void* context, const void* bytes, DWORD) {
 EmitResult DecodeRgb(const Picture* picture, BYTE* rgb, const ProgressSink* progress) {
     RgbRows rows{&picture->row->layout, {}, rgb};
     PictureColourTable(*picture, rows.colours);
-    ByteSink toRgb{&rows, WriteRgbRow, nullptr};
+    ByteSink toRgb{&rows, WriteRgbRow, nullptr, nullptr};
     return WriteRows(picture, ROWS_TOP_DOWN, &toRgb, progress);
 }

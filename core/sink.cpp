@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "win16/kernel_host.h"
+
 namespace {
 
 // _lwrite counts in 16 bits and answers HFILE_ERROR (0xFFFF) when it fails, so a
@@ -13,6 +15,10 @@ constexpr DWORD kLargestFilePiece = 0x8000;
 // The handle travels in the context pointer itself: a sink made from it needs no
 // storage of its own.
 HFILE FileOf(void* context) { return static_cast<HFILE>(reinterpret_cast<intptr_t>(context)); }
+
+BYTE* ReserveInFile(void* context, DWORD count) {
+    return count > 0xFFFF ? nullptr : win16::ReserveHostFileBytes(FileOf(context), static_cast<UINT>(count));
+}
 
 // Even an empty piece is handed to _lwrite, which fails it on a file that failed.
 BOOL WriteToFile(void* context, const void* bytes, DWORD count) {
@@ -43,7 +49,7 @@ BOOL WriteToMemory(void* context, const void* bytes, DWORD count) {
 }  // namespace
 
 ByteSink FileSink(HFILE file) {
-    return ByteSink{reinterpret_cast<void*>(static_cast<intptr_t>(file)), WriteToFile, nullptr};
+    return ByteSink{reinterpret_cast<void*>(static_cast<intptr_t>(file)), WriteToFile, nullptr, ReserveInFile};
 }
 
-ByteSink MemorySink(MemoryBlock* block) { return ByteSink{block, WriteToMemory, PlaceInMemory}; }
+ByteSink MemorySink(MemoryBlock* block) { return ByteSink{block, WriteToMemory, PlaceInMemory, nullptr}; }

@@ -17,15 +17,21 @@ struct ByteSink {
     // left it while it writes. nullptr for a destination that has no such room:
     // everything goes through Write.
     BYTE* (*Place)(void* context, DWORD count);
+    // Room for the next `count` bytes, counted as written, that the writer fills
+    // before it calls the sink again (a row decoded straight into a file's write
+    // buffer); nullptr when there is no such room now, and the writer then uses
+    // Write. nullptr for a destination that never has any.
+    BYTE* (*Reserve)(void* context, DWORD count);
 };
 
 inline bool PutBytes(const ByteSink* sink, const void* bytes, DWORD count) {
     return sink->Write(sink->context, bytes, count) != FALSE;
 }
 
-// Every byte appended to the open `file` with _lwrite: the kernel gathers them
-// and writes them out 64 KiB at a time, so that where a full disk shows does not
-// depend on how a writer cut its pieces.
+// Every byte appended to the open `file` with _lwrite, or put straight into the
+// room the kernel reserves in its buffer: the kernel gathers them and writes them
+// out 64 KiB at a time, so that where a full disk shows does not depend on how a
+// writer cut its pieces.
 ByteSink FileSink(HFILE file);
 
 // A block of memory filled from its start, never past its size.

@@ -12,13 +12,16 @@
 
 namespace {
 
-// Everything one job holds; EndJob gives all of it back.
+// Everything one job holds; EndJob gives all of it back. Its names are not cleared
+// whole (12 KiB for every job): `output` is filled by BeginOutputFile and read only
+// once it is begun.
 struct Job {
+    Job() { paletteName[0] = '\0'; }
     LoadedFile screen1 = NO_FILE;
     LoadedFile screen2 = NO_FILE;
     LoadedFile palette = NO_FILE;
-    char paletteName[FILE_NAME_BYTES] = "";
-    OutputFile output{};
+    char paletteName[FILE_NAME_BYTES];
+    OutputFile output;
     bool outputBegun = false;
 };
 

@@ -48,13 +48,17 @@ LONG MeasureFile(HFILE handle, LONG restPosition) {
 
 namespace {
 
-// The kind of a file by its first byte (the BSAVE header's identification byte).
+// The kind of a file by its first byte (the BSAVE header's identification byte),
+// read with the rest of the header in one read, so that the file is at its data
+// when it has one.
 ScreenFileKind KindOf(HFILE handle, LONG size) {
     if (size < 1) return SCREEN_FILE_OTHER;
-    BYTE first = 0;
-    if (_lread(handle, &first, 1) != 1) return SCREEN_FILE_UNREAD;
-    if (first == 0xFE) return SCREEN_FILE_BSAVE;
-    return first == PACKED_SCREEN_ID ? SCREEN_FILE_PACKED : SCREEN_FILE_OTHER;
+    BYTE header[BSAVE_HEADER_BYTES] = {};
+    UINT wanted = size < BSAVE_HEADER_BYTES ? static_cast<UINT>(size) : BSAVE_HEADER_BYTES;
+    UINT got = _lread(handle, header, wanted);
+    if (got == static_cast<UINT>(HFILE_ERROR) || got < 1) return SCREEN_FILE_UNREAD;
+    if (header[0] == 0xFE) return SCREEN_FILE_BSAVE;
+    return header[0] == PACKED_SCREEN_ID ? SCREEN_FILE_PACKED : SCREEN_FILE_OTHER;
 }
 
 }  // namespace
@@ -74,7 +78,9 @@ void LoadScreenFile(HFILE handle, LoadedFile* screen, BOOL headerless) {
                              : size - BSAVE_HEADER_BYTES;
     }
     if (screen->length < 0 || screen->kind == SCREEN_FILE_PACKED) return;
-    screen->block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ScreenBytesToRead(screen->length));
+    // Not zeroed here: every byte of it is read, and a read that stops early zeroes
+    // what it did not reach (ReadBlockWithProgress).
+    screen->block = GlobalAlloc(GMEM_MOVEABLE, ScreenBytesToRead(screen->length));
 }
 
 ReadResult UnpackScreenFile(LoadedFile* screen, const ProgressSink* progress, int* error) {
@@ -189,10 +195,15 @@ ReadResult ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const
     ReadResult result = READ_DONE;
     while (remaining > 0 && result == READ_DONE) {
         UINT chunk = remaining < READ_CHUNK_BYTES ? static_cast<UINT>(remaining) : READ_CHUNK_BYTES;
-        result = ReadChunk(handle, target, chunk, progress, error, [] {});
+        bool whole = false;
+        result = ReadChunk(handle, target, chunk, progress, error, [&whole] { whole = true; });
+        if (!whole) break;
         target += chunk;
         remaining -= chunk;
     }
+    // Stopped early (cancelled, or a read that failed or gave less): the block from
+    // the first chunk not read whole is zero, as if it had been zeroed first.
+    if (remaining > 0) std::memset(target, 0, remaining);
     GlobalUnlock(block);
     return result;
 }

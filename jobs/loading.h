@@ -26,7 +26,8 @@ enum ScreenFileKind {
 // An opened input file: its handle, its data length (for a screen file the file size
 // less the 7-byte header, possibly negative, or the size of the whole file read
 // without one, or what a packed file unpacked to; for a palette file the whole size)
-// and its zero-filled block, or 0 when it could not be allocated.
+// and its block (zero where nothing was read into it), or 0 when it could not be
+// allocated.
 struct LoadedFile {
     HFILE handle;
     LONG length;
@@ -59,9 +60,10 @@ LONG MeasureFile(HFILE handle, LONG restPosition);
 
 // For an opened screen file: learns its size and its kind (by its first byte, or
 // SCREEN_FILE_HEADERLESS when `headerless`), leaves it positioned at its data (after
-// the header, or at byte 0 without one), and allocates a zero-filled block for the
-// data. The block is 0 when it cannot be had (a file shorter than the header never
-// can), and for a packed file, which UnpackScreenFile reads.
+// the header, or at byte 0 without one), and allocates a block for the data, which
+// ReadLoadedFile fills (where it stops early, it zeroes the rest). The block is 0
+// when it cannot be had (a file shorter than the header never can), and for a
+// packed file, which UnpackScreenFile reads.
 void LoadScreenFile(HFILE handle, LoadedFile* screen, BOOL headerless = FALSE);
 
 // For an opened palette file: learns its size, leaves it at its start and allocates
@@ -96,8 +98,9 @@ enum ReadResult {
 };
 
 // Reads `length` bytes from the file's position into the block, in chunks of
-// READ_CHUNK_BYTES, reporting 0 after each. `error` receives the host's error
-// number of a failed read, 0 for one that gave less.
+// READ_CHUNK_BYTES, reporting 0 after each. Where it stops early, the rest of those
+// bytes (from the chunk that was not read whole) is zero. `error` receives the
+// host's error number of a failed read, 0 for one that gave less.
 ReadResult ReadBlockWithProgress(HFILE handle, HGLOBAL block, LONG length, const ProgressSink* progress,
                                  int* error);
 

@@ -36,22 +36,35 @@ constexpr int kNameAttempts = 16;
 // at a time anyway (and a batch writes into one directory), but threads that wait
 // for it there spin; replacing a file can take long (ext4 starts writing the new
 // one out first), and then the waiters slow everything down. Waiting here, they
-// spin a little (linking a new name takes microseconds: a handover to a sleeping
-// thread would take longer) and then sleep.
+// spin for a while (linking a new name takes microseconds, and a thread that
+// sleeps takes longer than that to be woken, tens of them on a virtual machine
+// whose processor idles), and only then sleep.
 class PlacingLock {
 public:
-    PlacingLock() {
-        pthread_mutexattr_t kind;
-        pthread_mutexattr_init(&kind);
-        pthread_mutexattr_settype(&kind, PTHREAD_MUTEX_ADAPTIVE_NP);
-        pthread_mutex_init(&mutex_, &kind);
-        pthread_mutexattr_destroy(&kind);
+    void lock() {
+        for (int spin = 0; spin < kSpins; ++spin) {
+            int free = 0;
+            if (state_.load(std::memory_order_relaxed) == 0 &&
+                state_.compare_exchange_weak(free, kHeld, std::memory_order_acquire)) {
+                return;
+            }
+            Relax();
+        }
+        while (state_.exchange(kWaitedFor, std::memory_order_acquire) != 0) state_.wait(kWaitedFor);
     }
-    void lock() { pthread_mutex_lock(&mutex_); }
-    void unlock() { pthread_mutex_unlock(&mutex_); }
+    void unlock() {
+        if (state_.exchange(0, std::memory_order_release) == kWaitedFor) state_.notify_one();
+    }
 
 private:
-    pthread_mutex_t mutex_;
+    static constexpr int kHeld = 1, kWaitedFor = 2;  // and 0: free
+    static constexpr int kSpins = 2000;              // some tens of microseconds
+    static void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    std::atomic<int> state_{0};
 };
 PlacingLock placingLock;
 
@@ -554,7 +567,13 @@ int BeginOutputFile(OutputFile* output, LPCSTR targetName, UINT how) {
     }
     struct stat status {};
     bool exists = false;
-    output->error = ExamineTarget(output->targetName, sizeof output->targetName, &status, &exists);
+    {
+        // Looking up a name the directory does not have yet waits for the names
+        // being made there, and then sleeps in the kernel: here it waits its turn
+        // with them instead.
+        std::lock_guard<PlacingLock> placing(placingLock);
+        output->error = ExamineTarget(output->targetName, sizeof output->targetName, &status, &exists);
+    }
     if (output->error != 0) return 0;
     if (!exists || S_ISREG(status.st_mode)) RemoveLeftoversOnce(output->targetName);
     if (!exists) {

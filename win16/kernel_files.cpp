@@ -37,6 +37,14 @@ struct OpenedFile {
     std::vector<BYTE> buffer;
     size_t held = 0;
     bool failed = false;  // a write failed: later writes and the close fail
+    // A file opened only to be read knows its size from the open and where the
+    // program is in it, so that measuring it (a seek to the end and back) and a
+    // seek to where the next read begins cost no system call: the descriptor is
+    // moved, when it must be, just before a read or before it is handed out.
+    // `size` -1: unknown, every seek goes to the host.
+    off_t size = -1;
+    off_t position = 0;      // the program's position, while `size` is known
+    off_t hostPosition = 0;  // the descriptor's
 };
 
 // Indexed by HFILE. Each thread has files of its own, as it has blocks
@@ -79,25 +87,39 @@ bool Flush(OpenedFile& file) {
     return !file.failed;
 }
 
-HFILE Register(int descriptor) {
+// `size`: that of a file just opened to be read (at its start), else -1.
+HFILE Register(int descriptor, off_t size = -1) {
     for (size_t i = 0; i < openFiles.size(); ++i) {
         if (openFiles[i].descriptor < 0) {
-            openFiles[i].descriptor = descriptor;
-            openFiles[i].held = 0;
-            openFiles[i].failed = false;
+            OpenedFile& file = openFiles[i];
+            file.descriptor = descriptor;
+            file.held = 0;
+            file.failed = false;
+            file.size = size;
+            file.position = 0;
+            file.hostPosition = 0;
             return static_cast<HFILE>(i);
         }
     }
-    openFiles.push_back(OpenedFile{descriptor, {}, 0, false});
+    openFiles.push_back(OpenedFile{descriptor, {}, 0, false, size, 0, 0});
     return static_cast<HFILE>(openFiles.size() - 1);
+}
+
+// The descriptor moved to the program's position, where it lags behind; false with
+// errno set when it cannot be.
+bool Position(OpenedFile& file) {
+    if (file.size < 0 || file.hostPosition == file.position) return true;
+    if (::lseek(file.descriptor, file.position, SEEK_SET) < 0) return false;
+    file.hostPosition = file.position;
+    return true;
 }
 
 // Opens an existing file for reading without ever waiting: a named pipe would wait
 // for a writer, and a pipe, device or socket has no end the program could measure,
 // so anything but a regular file is refused at once. A directory opens for reading
 // on this platform but is no file to the program either. -1 with errno set on
-// failure.
-int OpenRegularFileToRead(LPCSTR name) {
+// failure; `size` receives the file's size.
+int OpenRegularFileToRead(LPCSTR name, off_t* size) {
     int descriptor = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) {
         // What cannot be opened without waiting, or at all: a socket, or a device
@@ -117,6 +139,7 @@ int OpenRegularFileToRead(LPCSTR name) {
         errno = error;
         return -1;
     }
+    *size = status.st_size;
     return descriptor;
 }
 
@@ -278,8 +301,22 @@ BOOL FlushHostFile(HFILE file) {
     return Flush(*opened) ? TRUE : FALSE;
 }
 
+BYTE* ReserveHostFileBytes(HFILE file, UINT count) {
+    OpenedFile* opened = FindFile(file);
+    if (opened == nullptr || opened->failed || opened->size >= 0) return nullptr;
+    if (opened->buffer.size() < kWriteBufferBytes) opened->buffer.resize(kWriteBufferBytes);
+    // A buffer that the last room filled goes out first.
+    if (opened->held == kWriteBufferBytes && !Flush(*opened)) return nullptr;
+    if (count > kWriteBufferBytes - opened->held) return nullptr;
+    BYTE* room = opened->buffer.data() + opened->held;
+    opened->held += count;
+    return room;
+}
+
 int HostFileDescriptor(HFILE file) {
     OpenedFile* opened = FindFile(file);
+    // Whoever reads through the descriptor itself finds it where the program is.
+    if (opened != nullptr) Position(*opened);
     return opened != nullptr ? opened->descriptor : -1;
 }
 
@@ -305,26 +342,39 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT info, UINT style) {
         return error == 0 ? 1 : HFILE_ERROR;
     }
     int descriptor = -1;
+    off_t size = -1;
     if (style & OF_CREATE) {
         descriptor = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } else if (style & (OF_READWRITE | OF_WRITE)) {
         descriptor = ::open(name, ((style & OF_READWRITE) ? O_RDWR : O_WRONLY) | O_CLOEXEC);
     } else {
-        descriptor = OpenRegularFileToRead(name);
+        descriptor = OpenRegularFileToRead(name, &size);
     }
     if (descriptor < 0) {
         Describe(info, name, errno);
         return HFILE_ERROR;
     }
     Describe(info, name, 0);
-    return Register(descriptor);
+    return Register(descriptor, size);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
     OpenedFile* opened = FindFile(file);
     if (opened == nullptr || !Flush(*opened)) return HFILE_ERROR;
     int whence = origin == FILE_END ? SEEK_END : origin == FILE_CURRENT ? SEEK_CUR : SEEK_SET;
-    off_t position = ::lseek(opened->descriptor, offset, whence);
+    off_t position = -1;
+    if (opened->size >= 0) {
+        // The position is the program's; the descriptor follows at the next read.
+        off_t base = whence == SEEK_END ? opened->size : whence == SEEK_CUR ? opened->position : 0;
+        position = base + offset;
+        if (position < 0) {
+            errno = EINVAL;
+            return HFILE_ERROR;
+        }
+        opened->position = position;
+    } else {
+        position = ::lseek(opened->descriptor, offset, whence);
+    }
     // Positions beyond 2 GiB have no LONG to be told in.
     if (position < 0 || position > 0x7FFFFFFF) return HFILE_ERROR;
     return static_cast<LONG>(position);
@@ -342,10 +392,24 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
         if (static_cast<unsigned long>(allowed) < count) count = static_cast<UINT>(allowed);
     }
     BYTE* target = static_cast<BYTE*>(buffer);
-    if (readWait) return ReadWhileWaiting(opened->descriptor, target, count);
-    if (readDelay) readDelay();
-    ssize_t total = ReadAll(opened->descriptor, target, count);
-    return total < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(total);
+    if (!Position(*opened)) return static_cast<UINT>(HFILE_ERROR);
+    UINT got = 0;
+    if (readWait) {
+        got = ReadWhileWaiting(opened->descriptor, target, count);
+    } else {
+        if (readDelay) readDelay();
+        ssize_t total = ReadAll(opened->descriptor, target, count);
+        got = total < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(total);
+    }
+    if (got == static_cast<UINT>(HFILE_ERROR)) {
+        // Where a failed read left the descriptor, only the host knows: it is asked
+        // from now on.
+        opened->size = -1;
+    } else {
+        opened->position += got;
+        opened->hostPosition = opened->position;
+    }
+    return got;
 }
 
 UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
@@ -353,10 +417,17 @@ UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
     if (opened == nullptr || opened->failed || (buffer == nullptr && count > 0)) {
         return static_cast<UINT>(HFILE_ERROR);
     }
+    if (opened->size >= 0) {
+        // Writing changes the size: the host is asked from now on.
+        if (!Position(*opened)) return static_cast<UINT>(HFILE_ERROR);
+        opened->size = -1;
+    }
     const BYTE* bytes = static_cast<const BYTE*>(buffer);
     if (opened->buffer.size() < kWriteBufferBytes) opened->buffer.resize(kWriteBufferBytes);
     size_t left = count;
     while (left > 0) {
+        // Full from reserved room (ReserveHostFileBytes), the buffer goes out now.
+        if (opened->held == kWriteBufferBytes && !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
         size_t piece = std::min(left, kWriteBufferBytes - opened->held);
         std::memcpy(opened->buffer.data() + opened->held, bytes, piece);
         opened->held += piece;

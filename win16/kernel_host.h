@@ -19,4 +19,11 @@ int HostFileDescriptor(HFILE file);
 // first: FALSE (errno set) when a write failed now or before, or for no such handle.
 BOOL FlushHostFile(HFILE file);
 
+// Room for the next `count` bytes written to an open handle, in the layer's own
+// buffer and counted as written, for the caller to fill before its next call on
+// the handle (which writes the buffer out once it is full, as _lwrite would have).
+// nullptr when they do not fit in what is left of the buffer, or the handle's
+// writes failed: the caller then uses _lwrite.
+BYTE* ReserveHostFileBytes(HFILE file, UINT count);
+
 }  // namespace win16

@@ -581,7 +581,7 @@ TEST(EncodePicture, RefusesWhatCannotBeWritten) {
 
     // A sink that fails: the writers say so.
     ASSERT_EQ(EncodePicture(photo, DefaultEncodeOptions(ENCODE_SC5), &screen), ENCODE_OK);
-    ByteSink failing{nullptr, [](void*, const void*, DWORD) -> BOOL { return FALSE; }, nullptr};
+    ByteSink failing{nullptr, [](void*, const void*, DWORD) -> BOOL { return FALSE; }, nullptr, nullptr};
     EXPECT_FALSE(WriteScreenFile(screen, 0, &failing));
     EXPECT_FALSE(WriteScreenFile(screen, 1, &failing));
     EXPECT_FALSE(WritePaletteFile(screen, &failing));

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +112,52 @@ TEST_F(Loading, CancelStopsAfterTheCurrentChunk) {
     EXPECT_EQ(data.bytes[32767], 0) << "the second chunk was never read";
     UnlockScreenData(screen.block);
     ReleaseLoadedFile(&screen);
+}
+
+// The block is not zeroed when it is made, since the read fills it: a read that
+// stops early leaves zeros, never what the memory held before, from the chunk that
+// was not read whole.
+TEST_F(Loading, AReadThatStopsEarlyLeavesZerosWhereItDidNotReach) {
+    struct Case {
+        const char* what;
+        long secondRead;  // what the read limit lets the second chunk's read give
+        int cancelAt;     // the report at which the user cancels (0: never)
+        ReadResult result;
+        DWORD zeroFrom;
+    } cases[] = {
+        {"the second chunk comes short", 1000, 0, READ_FAILED, 32767},
+        {"the second chunk fails", -1, 0, READ_FAILED, 32767},
+        {"cancelled after the first chunk", 32767, 1, READ_CANCELLED, 32767},
+        {"cancelled after the second chunk", 32767, 2, READ_CANCELLED, 65534},
+    };
+    Bytes file(7 + 65536, 0xA5);
+    file[0] = 0xFE;
+    std::string name = dir.Write("FULL.SC7", file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The memory a block is made of held something else before.
+        HGLOBAL earlier = GlobalAlloc(GMEM_MOVEABLE, 65536);
+        std::memset(GlobalLock(earlier), 0x5A, 65536);
+        GlobalUnlock(earlier);
+        GlobalFree(earlier);
+        LoadedFile screen = NO_FILE;
+        LoadScreenFile(OpenForReading(name), &screen);
+        ASSERT_NE(screen.block, 0);
+        int reads = 0;
+        win16::SetReadLimit([&](UINT count) { return ++reads == 2 ? c.secondRead : static_cast<long>(count); });
+        Recorder recorder;
+        recorder.cancelAt = c.cancelAt;
+        ProgressSink progress = recorder.Sink();
+        EXPECT_EQ(ReadLoadedFile(&screen, &progress, &readError), c.result);
+        win16::SetReadLimit({});
+        ScreenData data = LockScreenData(screen.block);
+        ASSERT_EQ(data.length, 65536u);
+        EXPECT_EQ(std::count(data.bytes, data.bytes + c.zeroFrom, 0xA5), static_cast<long>(c.zeroFrom)) << "what was read";
+        EXPECT_EQ(std::count(data.bytes + c.zeroFrom, data.bytes + 65536, 0), static_cast<long>(65536 - c.zeroFrom))
+            << "zero after it";
+        UnlockScreenData(screen.block);
+        ReleaseLoadedFile(&screen);
+    }
 }
 
 TEST_F(Loading, ReadNeverGoesPastTheBlock) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -86,6 +87,98 @@ TEST(Files, SeekAndReadAfterBufferedWrites) {
     EXPECT_STREQ(buffer, "789");
     EXPECT_EQ(_lread(file, buffer, 8), 0u);
     EXPECT_EQ(_lclose(file), 0);
+}
+
+// A file opened to be read is measured and moved about without asking the host
+// each time: whatever the seeks, a read starts where the last seek put it, and the
+// descriptor handed out is there too.
+TEST(Files, SeeksOfAFileBeingReadLandWhereTheyAsk) {
+    TempDir dir;
+    std::string name = dir.Write("digits", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    OFSTRUCT info;
+    HFILE file = OpenFile(name.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    char byte = 0;
+    EXPECT_EQ(_llseek(file, 0, FILE_END), 10);
+    EXPECT_EQ(_llseek(file, 0, FILE_BEGIN), 0) << "measured and back at the start";
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '0');
+    EXPECT_EQ(_llseek(file, 3, FILE_CURRENT), 4);
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '4');
+    EXPECT_EQ(_llseek(file, -2, FILE_END), 8);
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '8');
+    EXPECT_EQ(_llseek(file, -20, FILE_CURRENT), HFILE_ERROR) << "before the start";
+    EXPECT_EQ(_lread(file, &byte, 1), 1u) << "the failed seek moved nothing";
+    EXPECT_EQ(byte, '9');
+    EXPECT_EQ(_llseek(file, 12, FILE_BEGIN), 12) << "past the end, as a seek may go";
+    EXPECT_EQ(_lread(file, &byte, 1), 0u);
+    EXPECT_EQ(_llseek(file, 2, FILE_BEGIN), 2);
+    EXPECT_EQ(::lseek(win16::HostFileDescriptor(file), 0, SEEK_CUR), 2) << "the descriptor is where the program is";
+    EXPECT_EQ(_lread(file, &byte, 1), 1u);
+    EXPECT_EQ(byte, '2');
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+// Room reserved in the write buffer is filled in place and reaches the file as
+// _lwrite's bytes would, in the same 64 KiB writes: a buffer that the room filled
+// goes out at the next call, once the caller has filled it.
+TEST(Files, ReservedRoomIsWrittenInItsTurnAnd64KiBAtATime) {
+    TempDir dir;
+    std::string name = dir.File("reserved");
+    OFSTRUCT info;
+    HFILE file = OpenFile(name.c_str(), &info, OF_CREATE);
+    ASSERT_NE(file, HFILE_ERROR);
+    std::vector<unsigned char> expected;
+    auto onDisk = [&name] { return std::filesystem::file_size(name); };
+    ASSERT_EQ(_lwrite(file, "head", 4), 4u);
+    expected.insert(expected.end(), {'h', 'e', 'a', 'd'});
+    // 4 + 15 × 4,000 bytes, then what is left of the 64 KiB, in reserved room.
+    for (int piece = 0; piece < 16; ++piece) {
+        UINT count = piece < 15 ? 4000 : 65536 - 4 - 15 * 4000;
+        BYTE* room = win16::ReserveHostFileBytes(file, count);
+        ASSERT_NE(room, nullptr) << piece;
+        for (UINT k = 0; k < count; ++k) room[k] = static_cast<BYTE>(piece * 7 + k);
+        for (UINT k = 0; k < count; ++k) expected.push_back(static_cast<BYTE>(piece * 7 + k));
+    }
+    EXPECT_EQ(onDisk(), 0u) << "the full buffer waits for the next call: its last room is being filled";
+    BYTE* room = win16::ReserveHostFileBytes(file, 100);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(onDisk(), 65536u) << "the full buffer went out whole";
+    std::memset(room, 'a', 100);
+    expected.insert(expected.end(), 100, 'a');
+    room = win16::ReserveHostFileBytes(file, 65400);
+    ASSERT_NE(room, nullptr);
+    std::memset(room, 'r', 65400);
+    expected.insert(expected.end(), 65400, 'r');
+    EXPECT_EQ(win16::ReserveHostFileBytes(file, 1000), nullptr) << "no room left for it: the caller writes it";
+    std::vector<unsigned char> rest(1000, 'w');
+    ASSERT_EQ(_lwrite(file, rest.data(), 1000), 1000u);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(onDisk(), 131072u) << "_lwrite filled the buffer and wrote it out, 64 KiB";
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadWholeFile(name), expected);
+}
+
+TEST(Files, NoRoomIsReservedInAFileThatFailedOrIsRead) {
+    TempDir dir;
+    std::string name = dir.Write("read", {1, 2, 3});
+    OFSTRUCT info;
+    HFILE file = OpenFile(name.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(win16::ReserveHostFileBytes(file, 10), nullptr) << "a file opened to be read";
+    EXPECT_EQ(_lclose(file), 0);
+    file = OpenFile(dir.File("failing").c_str(), &info, OF_CREATE);
+    ASSERT_NE(file, HFILE_ERROR);
+    win16::SetWriteFailure([] { return true; });
+    std::vector<unsigned char> full(65536, 1);
+    EXPECT_EQ(_lwrite(file, full.data(), 65535), 65535u);
+    EXPECT_EQ(_lwrite(file, full.data(), 1), static_cast<UINT>(HFILE_ERROR)) << "the buffer's write failed";
+    EXPECT_EQ(win16::ReserveHostFileBytes(file, 10), nullptr);
+    win16::SetWriteFailure({});
+    EXPECT_EQ(_lclose(file), HFILE_ERROR);
+    EXPECT_EQ(win16::ReserveHostFileBytes(HFILE_ERROR, 10), nullptr);
 }
 
 TEST(Files, DiskFullShowsAtCloseAtTheLatest) {

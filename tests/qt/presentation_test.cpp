@@ -1252,7 +1252,9 @@ private slots:
         script.Step("the main window is up", [&] { return MainReady(); }, [&] { drop(picture); })
             .Step("the picture is shown", [&] { return appState.imageReady && MainReady(); }, [&] {
                 picturePixel = pixel(100, 100);
-                pictureOutside = pixel(150, 150);
+                // Above the middle, where the failed View's progress dialog may have
+                // been shown for a moment (and the window then painted anew).
+                pictureOutside = pixel(150, 20);
                 QRect area = ShownMain()->screen()->availableGeometry();
                 ShownMain()->move(area.right() - ShownMain()->frameGeometry().width() / 2 - 20, area.top() + 40);
                 drop(missing);
@@ -1269,7 +1271,7 @@ private slots:
             .Step("the exposed part is painted while the box waits", [&] { return pixel(100, 100) != picturePixel; },
                   [&] {
                       duringBox = pixel(100, 100);
-                      outsideDuringBox = pixel(150, 150);
+                      outsideDuringBox = pixel(150, 20);
                       PressKey(Qt::Key_Return);
                   })
             .Step("the box is gone", [&] { return QApplication::activeModalWidget() == nullptr && MainReady(); },

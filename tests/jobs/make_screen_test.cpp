@@ -50,6 +50,7 @@ const char* FailureName(JobFailure failure) {
         case FAILED_TO_READ: return "cannot read";
         case FAILED_TO_CREATE: return "cannot create";
         case FAILED_TO_WRITE: return "cannot write";
+        case FAILED_NOT_SCREEN: return "not a screen";
         case FAILED_NOT_A_PICTURE: return "not a picture";
         case FAILED_NOT_A_PALETTE: return "not a palette";
     }

@@ -172,17 +172,17 @@ TEST_P(MakeRoundTrip, TheScreenDecodesToExactlyThePreview) {
     if (c.picture == "jpeg") {
         WriteBytes(picture, fixtures::MakeJpeg(width, height, rgb, 90));
     } else if (c.picture == "bmp") {
-        fixtures::BmpSpec spec;
-        spec.width = width;
-        spec.height = -height;
+        fixtures::BmpFixture fixture;
+        fixture.width = width;
+        fixture.height = -height;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-                spec.pixels.insert(spec.pixels.end(), {p[2], p[1], p[0]});
+                fixture.pixels.insert(fixture.pixels.end(), {p[2], p[1], p[0]});
             }
-            while (spec.pixels.size() % 4 != 0) spec.pixels.push_back(0);
+            while (fixture.pixels.size() % 4 != 0) fixture.pixels.push_back(0);
         }
-        WriteBytes(picture, fixtures::MakeBmp(spec));
+        WriteBytes(picture, fixtures::MakeBmp(fixture));
     } else {
         WriteBytes(picture, fixtures::RgbPng(width, height, rgb));
     }
@@ -547,7 +547,7 @@ TEST(MakeScreens, APictureFromStandardInputToStandardOutput) {
 // A transparent picture shows the background, and a padded one has it around.
 TEST(MakeScreens, TheBackgroundFillsWhatThePictureDoesNotCover) {
     ScratchDirectory dir;
-    fixtures::PngSpec clear;
+    fixtures::PngFixture clear;
     clear.width = 256;
     clear.height = 212;
     clear.colourType = PNG_COLOR_TYPE_RGB_ALPHA;

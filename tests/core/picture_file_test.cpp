@@ -39,11 +39,11 @@ PictureReadResult Read(const Bytes& file, RgbImage* image, std::string* reason =
 TEST(PictureKind, ToldByTheFirstBytesAlone) {
     Bytes png = fixtures::RgbPng(2, 2, Pattern(2, 2));
     Bytes jpeg = fixtures::MakeJpeg(8, 8, Pattern(8, 8));
-    fixtures::BmpSpec bmpSpec;
-    bmpSpec.width = 1;
-    bmpSpec.height = 1;
-    bmpSpec.pixels = {1, 2, 3, 0};
-    Bytes bmp = fixtures::MakeBmp(bmpSpec);
+    fixtures::BmpFixture bmpFixture;
+    bmpFixture.width = 1;
+    bmpFixture.height = 1;
+    bmpFixture.pixels = {1, 2, 3, 0};
+    Bytes bmp = fixtures::MakeBmp(bmpFixture);
     EXPECT_EQ(PictureKindOf(png.data(), png.size()), PICTURE_PNG);
     EXPECT_EQ(PictureKindOf(jpeg.data(), jpeg.size()), PICTURE_JPEG);
     EXPECT_EQ(PictureKindOf(bmp.data(), bmp.size()), PICTURE_BMP);
@@ -63,12 +63,12 @@ TEST(ReadPng, EveryFormAsEightBitRgb) {
     Bytes rgb = Pattern(w, h);
     struct Form {
         const char* name;
-        fixtures::PngSpec spec;
+        fixtures::PngFixture fixture;
         Bytes expected;
     };
     std::vector<Form> forms;
     {
-        fixtures::PngSpec s;
+        fixtures::PngFixture s;
         s.width = w, s.height = h, s.rows = rgb;
         forms.push_back({"RGB 8", s, rgb});
         s.interlaced = true;
@@ -76,7 +76,7 @@ TEST(ReadPng, EveryFormAsEightBitRgb) {
     }
     {
         // 16 bits: each byte doubled (v × 257) reads back as the byte.
-        fixtures::PngSpec s;
+        fixtures::PngFixture s;
         s.width = w, s.height = h, s.bitDepth = 16;
         for (uint8_t v : rgb) { s.rows.push_back(v); s.rows.push_back(v); }
         forms.push_back({"RGB 16", s, rgb});
@@ -84,7 +84,7 @@ TEST(ReadPng, EveryFormAsEightBitRgb) {
     {
         // Grey at 1, 2, 4, 8 bits: levels spread over 0-255.
         for (int depth : {1, 2, 4, 8}) {
-            fixtures::PngSpec s;
+            fixtures::PngFixture s;
             s.width = w, s.height = h, s.colourType = PNG_COLOR_TYPE_GRAY, s.bitDepth = depth;
             Bytes expected;
             int levels = 1 << depth;
@@ -103,7 +103,7 @@ TEST(ReadPng, EveryFormAsEightBitRgb) {
     }
     {
         // Indexed at 4 bits.
-        fixtures::PngSpec s;
+        fixtures::PngFixture s;
         s.width = w, s.height = h, s.colourType = PNG_COLOR_TYPE_PALETTE, s.bitDepth = 4;
         for (int i = 0; i < 16; ++i) s.palette.push_back({uint8_t(i * 16), uint8_t(255 - i * 9), uint8_t(i * 5)});
         Bytes expected;
@@ -119,7 +119,7 @@ TEST(ReadPng, EveryFormAsEightBitRgb) {
         forms.push_back({"indexed 4", s, expected});
     }
     for (const Form& form : forms) {
-        Bytes file = fixtures::MakePng(form.spec);
+        Bytes file = fixtures::MakePng(form.fixture);
         ASSERT_FALSE(file.empty()) << form.name;
         RgbImage image;
         std::string reason;
@@ -133,7 +133,7 @@ TEST(ReadPng, EveryFormAsEightBitRgb) {
 // Alpha composed over the background in linear light: opaque pixels keep their
 // colour, clear ones show the background, half-covered ones lie between in light.
 TEST(ReadPng, TransparencyOverTheBackground) {
-    fixtures::PngSpec s;
+    fixtures::PngFixture s;
     s.width = 3, s.height = 1, s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
     s.rows = {200, 100, 50, 255, 200, 100, 50, 0, 255, 255, 255, 128};
     Bytes file = fixtures::MakePng(s);
@@ -148,7 +148,7 @@ TEST(ReadPng, TransparencyOverTheBackground) {
         }
     }
     // The transparent colour of an RGB picture, and the alphas of an indexed one.
-    fixtures::PngSpec key;
+    fixtures::PngFixture key;
     key.width = 2, key.height = 1, key.rows = {1, 2, 3, 9, 9, 9};
     key.hasTransparentColour = true;
     key.transparentColour.red = 9, key.transparentColour.green = 9, key.transparentColour.blue = 9;
@@ -157,7 +157,7 @@ TEST(ReadPng, TransparencyOverTheBackground) {
     EXPECT_EQ(image.At(0, 0), (Rgb8{1, 2, 3}));
     EXPECT_EQ(image.At(1, 0), (Rgb8{0, 0, 255}));
 
-    fixtures::PngSpec indexed;
+    fixtures::PngFixture indexed;
     indexed.width = 2, indexed.height = 1, indexed.colourType = PNG_COLOR_TYPE_PALETTE;
     indexed.palette = {{50, 60, 70}, {80, 90, 100}};
     indexed.paletteAlpha = {0};
@@ -194,7 +194,7 @@ TEST(ReadPng, DamagedOrCutShortFilesFailClearly) {
 
 TEST(ReadPng, ALargePictureIsRefusedBeforeItIsAllocated) {
     // IHDR of 20000 x 1 pixels and nothing after it.
-    fixtures::PngSpec s;
+    fixtures::PngFixture s;
     s.width = 20000, s.height = 1;
     s.rows.assign(s.RowBytes(), 0);
     Bytes file = fixtures::MakePng(s);
@@ -365,9 +365,9 @@ TEST(ReadBmp, TheKindsPixadorWritesAndMore) {
         {"OS/2 8-bit", 12, 8, 0, 0, false},   {"V4 24-bit", 108, 24, 0, 0, false},
     };
     for (const Case& c : cases) {
-        fixtures::BmpSpec spec;
-        spec.headerSize = c.headerSize, spec.width = w, spec.height = c.topDown ? -h : h, spec.bits = c.bits;
-        spec.compression = c.compression, spec.coloursUsed = c.coloursUsed;
+        fixtures::BmpFixture fixture;
+        fixture.headerSize = c.headerSize, fixture.width = w, fixture.height = c.topDown ? -h : h, fixture.bits = c.bits;
+        fixture.compression = c.compression, fixture.coloursUsed = c.coloursUsed;
         std::vector<uint32_t> values;
         Bytes expected;
         bool indexed = c.bits <= 8;
@@ -375,15 +375,15 @@ TEST(ReadBmp, TheKindsPixadorWritesAndMore) {
         if (indexed) {
             int entries = c.coloursUsed != 0 ? static_cast<int>(c.coloursUsed) : 1 << c.bits;
             for (int i = 0; i < entries; ++i) {
-                spec.extra.insert(spec.extra.end(), {table[i].blue, table[i].green, table[i].red});
-                if (c.headerSize != 12) spec.extra.push_back(0);
+                fixture.extra.insert(fixture.extra.end(), {table[i].blue, table[i].green, table[i].red});
+                if (c.headerSize != 12) fixture.extra.push_back(0);
             }
         }
         if (c.compression == 3) {
             uint32_t masks[3] = {is565 ? 0xF800u : 0xFF000000u, is565 ? 0x07E0u : 0x00FF0000u,
                                  is565 ? 0x001Fu : 0x0000FF00u};
             if (c.headerSize == 40) {
-                for (uint32_t m : masks) for (int i = 0; i < 4; ++i) spec.extra.push_back(uint8_t(m >> (8 * i)));
+                for (uint32_t m : masks) for (int i = 0; i < 4; ++i) fixture.extra.push_back(uint8_t(m >> (8 * i)));
             }
         }
         for (int y = 0; y < h; ++y) {
@@ -410,8 +410,8 @@ TEST(ReadBmp, TheKindsPixadorWritesAndMore) {
                 expected.insert(expected.end(), {colour.red, colour.green, colour.blue});
             }
         }
-        spec.pixels = BmpRows(w, h, c.bits, c.topDown, values);
-        Bytes file = fixtures::MakeBmp(spec);
+        fixture.pixels = BmpRows(w, h, c.bits, c.topDown, values);
+        Bytes file = fixtures::MakeBmp(fixture);
         if (c.headerSize == 124 && c.compression == 3) {
             // A V5 header keeps its masks inside itself, after the first 40 bytes.
             uint32_t masks[3] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u};
@@ -427,7 +427,7 @@ TEST(ReadBmp, TheKindsPixadorWritesAndMore) {
 }
 
 TEST(ReadBmp, MalformedOrUnreadFilesFailClearly) {
-    fixtures::BmpSpec good;
+    fixtures::BmpFixture good;
     good.width = 4, good.height = 2, good.bits = 24;
     good.pixels.assign(12 * 2, 9);
     Bytes file = fixtures::MakeBmp(good);
@@ -438,12 +438,12 @@ TEST(ReadBmp, MalformedOrUnreadFilesFailClearly) {
     for (size_t length = 2; length < file.size(); ++length) ExpectCutShortFails(file, {length});
     struct Case {
         const char* name;
-        fixtures::BmpSpec spec;
+        fixtures::BmpFixture fixture;
         PictureReadResult result;
         const char* reason;
     };
     std::vector<Case> cases;
-    auto with = [&](auto change) { fixtures::BmpSpec s = good; change(s); return s; };
+    auto with = [&](auto change) { fixtures::BmpFixture s = good; change(s); return s; };
     cases.push_back({"RLE8", with([](auto& s) { s.bits = 8, s.compression = 1; }), READ_UNSUPPORTED,
                      "a BMP compressed by run lengths is not read"});
     cases.push_back({"PNG inside", with([](auto& s) { s.compression = 5; }), READ_UNSUPPORTED,
@@ -463,7 +463,7 @@ TEST(ReadBmp, MalformedOrUnreadFilesFailClearly) {
     cases.push_back({"odd header", with([](auto& s) { s.headerSize = 20; }), READ_UNSUPPORTED,
                      "a BMP with an unknown kind of header"});
     for (const Case& c : cases) {
-        Bytes bad = fixtures::MakeBmp(c.spec);
+        Bytes bad = fixtures::MakeBmp(c.fixture);
         EXPECT_EQ(Read(bad, &image, &reason), c.result) << c.name;
         if (c.reason != nullptr) {
             EXPECT_EQ(reason, c.reason) << c.name;
@@ -471,7 +471,7 @@ TEST(ReadBmp, MalformedOrUnreadFilesFailClearly) {
         EXPECT_TRUE(image.pixels.empty()) << c.name;
     }
     // Broken bit fields: a mask that is not one run of bits.
-    fixtures::BmpSpec fields = good;
+    fixtures::BmpFixture fields = good;
     fields.bits = 32, fields.compression = 3, fields.pixels.assign(16 * 2, 0);
     for (uint32_t m : {0x00FF00FFu, 0x0000FF00u, 0x000000FFu}) for (int i = 0; i < 4; ++i) fields.extra.push_back(uint8_t(m >> (8 * i)));
     EXPECT_EQ(Read(fixtures::MakeBmp(fields), &image, &reason), READ_MALFORMED);
@@ -479,12 +479,12 @@ TEST(ReadBmp, MalformedOrUnreadFilesFailClearly) {
 }
 
 TEST(ReadBmp, AnIndexPastTheColourTableIsBlack) {
-    fixtures::BmpSpec spec;
-    spec.width = 2, spec.height = 1, spec.bits = 8, spec.coloursUsed = 1;
-    spec.extra = {30, 20, 10, 0};
-    spec.pixels = {0, 5, 0, 0};
+    fixtures::BmpFixture fixture;
+    fixture.width = 2, fixture.height = 1, fixture.bits = 8, fixture.coloursUsed = 1;
+    fixture.extra = {30, 20, 10, 0};
+    fixture.pixels = {0, 5, 0, 0};
     RgbImage image;
-    ASSERT_EQ(Read(fixtures::MakeBmp(spec), &image), READ_OK);
+    ASSERT_EQ(Read(fixtures::MakeBmp(fixture), &image), READ_OK);
     EXPECT_EQ(image.At(0, 0), (Rgb8{10, 20, 30}));
     EXPECT_EQ(image.At(1, 0), (Rgb8{0, 0, 0}));
 }

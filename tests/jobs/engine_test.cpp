@@ -15,6 +15,7 @@
 #include "tests/support/bsave.h"
 #include "tests/support/classic_bitmap.h"
 #include "tests/support/graph_saurus.h"
+#include "tests/support/job_failures.h"
 #include "tests/support/noise.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel_faults.h"
@@ -71,27 +72,6 @@ std::string Conditions(unsigned conditions) {
         if (conditions & name.bit) text += std::string(text.empty() ? "" : "+") + name.name;
     }
     return text;
-}
-
-const char* FailureName(JobFailure failure) {
-    switch (failure) {
-        case FAILED_TO_OPEN: return "cannot open";
-        case FAILED_TO_MEASURE: return "no size";
-        case FAILED_NO_MEMORY: return "no memory";
-        case FAILED_TOO_LARGE: return "too large";
-        case FAILED_TO_READ: return "cannot read";
-        case FAILED_TO_CREATE: return "cannot create";
-        case FAILED_TO_WRITE: return "cannot write";
-        case FAILED_NOT_SCREEN: return "not a screen";
-        case FAILED_NOT_A_PICTURE: return "not a picture";
-        case FAILED_NOT_A_PALETTE: return "not a palette";
-    }
-    return "?";
-}
-
-std::string BaseName(LPCSTR name) {
-    std::string text = name;
-    return text.substr(text.rfind('/') + 1);
 }
 
 // Notes every question and failure, as "short image1+table1 (palette A.PL7)",

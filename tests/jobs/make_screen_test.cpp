@@ -14,6 +14,7 @@
 
 #include "jobs/make_screen.h"
 #include "jobs/outfile.h"
+#include "tests/support/job_failures.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "win16/kernel_faults.h"
@@ -24,37 +25,16 @@ using Bytes = std::vector<unsigned char>;
 
 // A 24-bit top-down BMP of a few colours, 100 × 80 (no mode's size).
 Bytes Picture() {
-    fixtures::BmpSpec spec;
-    spec.width = 100;
-    spec.height = -80;
+    fixtures::BmpFixture fixture;
+    fixture.width = 100;
+    fixture.height = -80;
     for (int y = 0; y < 80; ++y) {
         for (int x = 0; x < 100; ++x) {
-            spec.pixels.insert(spec.pixels.end(), {static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 3),
+            fixture.pixels.insert(fixture.pixels.end(), {static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 3),
                                                    static_cast<uint8_t>((x ^ y) & 0xF0)});
         }
     }
-    return fixtures::MakeBmp(spec);
-}
-
-std::string BaseName(LPCSTR name) {
-    std::string text = name;
-    return text.substr(text.rfind('/') + 1);
-}
-
-const char* FailureName(JobFailure failure) {
-    switch (failure) {
-        case FAILED_TO_OPEN: return "cannot open";
-        case FAILED_TO_MEASURE: return "no size";
-        case FAILED_NO_MEMORY: return "no memory";
-        case FAILED_TOO_LARGE: return "too large";
-        case FAILED_TO_READ: return "cannot read";
-        case FAILED_TO_CREATE: return "cannot create";
-        case FAILED_TO_WRITE: return "cannot write";
-        case FAILED_NOT_SCREEN: return "not a screen";
-        case FAILED_NOT_A_PICTURE: return "not a picture";
-        case FAILED_NOT_A_PALETTE: return "not a palette";
-    }
-    return "?";
+    return fixtures::MakeBmp(fixture);
 }
 
 // Notes every question and failure ("replace OUT.S15", "cannot write OUT.SC5") and

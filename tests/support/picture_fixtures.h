@@ -20,7 +20,7 @@ using Bytes = std::vector<uint8_t>;
 
 // A PNG of `width` × `height` whose rows are given as libpng takes them for the colour
 // type and depth (samples big-endian at 16 bits, indices packed at 1-4 bits).
-struct PngSpec {
+struct PngFixture {
     int width = 0, height = 0;
     int colourType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
@@ -48,7 +48,7 @@ inline void Append(png_structp png, png_bytep data, size_t length) {
 inline void Flush(png_structp) {}
 }  // namespace detail
 
-inline Bytes MakePng(const PngSpec& spec) {
+inline Bytes MakePng(const PngFixture& fixture) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -57,21 +57,21 @@ inline Bytes MakePng(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, detail::Append, detail::Flush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colourType,
+                 fixture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!fixture.palette.empty()) png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
+    if (!fixture.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, fixture.paletteAlpha.data(), static_cast<int>(fixture.paletteAlpha.size()), nullptr);
     }
-    if (spec.hasTransparentColour) {
-        png_color_16 colour = spec.transparentColour;
+    if (fixture.hasTransparentColour) {
+        png_color_16 colour = fixture.transparentColour;
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) {
-        rows.push_back(const_cast<png_bytep>(spec.rows.data() + spec.RowBytes() * y));
+    for (int y = 0; y < fixture.height; ++y) {
+        rows.push_back(const_cast<png_bytep>(fixture.rows.data() + fixture.RowBytes() * y));
     }
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -81,11 +81,11 @@ inline Bytes MakePng(const PngSpec& spec) {
 
 // An 8-bit RGB PNG of `rgb` (red, green, blue, rows top-down).
 inline Bytes RgbPng(int width, int height, const Bytes& rgb) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.rows = rgb;
-    return MakePng(spec);
+    PngFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.rows = rgb;
+    return MakePng(fixture);
 }
 
 // A baseline JPEG of `rgb` at `quality`, with an EXIF APP1 segment naming
@@ -147,7 +147,7 @@ inline Bytes MakeJpeg(int width, int height, const Bytes& rgb, int quality = 95,
 // A BMP: 14-byte file header, an info header of `headerSize` bytes (12: OS/2's,
 // 40, 108 or 124), then `extra` (bit fields, a colour table) and the rows as given
 // (already padded, in file order). Fields beyond the first 40 bytes are 0.
-struct BmpSpec {
+struct BmpFixture {
     int headerSize = 40;
     int32_t width = 0, height = 0;  // a negative height for top-down rows
     int bits = 24;
@@ -158,38 +158,38 @@ struct BmpSpec {
     long pixelsAtAdjust = 0;  // added to the pixel offset (to point it wrong)
 };
 
-inline Bytes MakeBmp(const BmpSpec& spec) {
+inline Bytes MakeBmp(const BmpFixture& fixture) {
     Bytes b;
     auto put = [&](uint32_t value, int count) {
         for (int i = 0; i < count; ++i) b.push_back(static_cast<uint8_t>(value >> (8 * i)));
     };
-    uint32_t pixelsAt = 14 + spec.headerSize + static_cast<uint32_t>(spec.extra.size());
+    uint32_t pixelsAt = 14 + fixture.headerSize + static_cast<uint32_t>(fixture.extra.size());
     b.push_back('B');
     b.push_back('M');
-    put(pixelsAt + static_cast<uint32_t>(spec.pixels.size()), 4);
+    put(pixelsAt + static_cast<uint32_t>(fixture.pixels.size()), 4);
     put(0, 4);
-    put(static_cast<uint32_t>(static_cast<long>(pixelsAt) + spec.pixelsAtAdjust), 4);
-    put(spec.headerSize, 4);
-    if (spec.headerSize == 12) {
-        put(spec.width, 2);
-        put(spec.height, 2);
+    put(static_cast<uint32_t>(static_cast<long>(pixelsAt) + fixture.pixelsAtAdjust), 4);
+    put(fixture.headerSize, 4);
+    if (fixture.headerSize == 12) {
+        put(fixture.width, 2);
+        put(fixture.height, 2);
         put(1, 2);
-        put(spec.bits, 2);
+        put(fixture.bits, 2);
     } else {
-        put(static_cast<uint32_t>(spec.width), 4);
-        put(static_cast<uint32_t>(spec.height), 4);
+        put(static_cast<uint32_t>(fixture.width), 4);
+        put(static_cast<uint32_t>(fixture.height), 4);
         put(1, 2);
-        put(spec.bits, 2);
-        put(spec.compression, 4);
-        put(static_cast<uint32_t>(spec.pixels.size()), 4);
+        put(fixture.bits, 2);
+        put(fixture.compression, 4);
+        put(static_cast<uint32_t>(fixture.pixels.size()), 4);
         put(2835, 4);
         put(2835, 4);
-        put(spec.coloursUsed, 4);
+        put(fixture.coloursUsed, 4);
         put(0, 4);
-        for (int i = 40; i < spec.headerSize; ++i) b.push_back(0);
+        for (int i = 40; i < fixture.headerSize; ++i) b.push_back(0);
     }
-    b.insert(b.end(), spec.extra.begin(), spec.extra.end());
-    b.insert(b.end(), spec.pixels.begin(), spec.pixels.end());
+    b.insert(b.end(), fixture.extra.begin(), fixture.extra.end());
+    b.insert(b.end(), fixture.pixels.begin(), fixture.pixels.end());
     return b;
 }
 

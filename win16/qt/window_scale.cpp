@@ -46,12 +46,12 @@ DesktopSettings desktop;
 double ScreenFactorOf(const QScreen& screen) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     qsizetype place = 0;
-    for (const QString& spec : desktop.screenFactors.split(u';')) {
-        qsizetype equals = spec.lastIndexOf(u'=');
+    for (const QString& entry : desktop.screenFactors.split(u';')) {
+        qsizetype equals = entry.lastIndexOf(u'=');
         bool ok = false;
-        double factor = (equals < 0 ? spec : spec.mid(equals + 1)).toDouble(&ok);
+        double factor = (equals < 0 ? entry : entry.mid(equals + 1)).toDouble(&ok);
         if (!ok || factor <= 0) continue;
-        bool mine = equals < 0 ? place < screens.size() && screens.at(place) == &screen : spec.left(equals) == screen.name();
+        bool mine = equals < 0 ? place < screens.size() && screens.at(place) == &screen : entry.left(equals) == screen.name();
         if (equals < 0) ++place;
         if (mine) return factor;
     }

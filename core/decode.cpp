@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/avx2.h"
 #include "core/modes.h"
 #include "core/pattern_vector.h"
 #include "core/yjk.h"
@@ -15,8 +16,8 @@ namespace {
 
 std::atomic<bool> vectorDecoding{true};
 
-bool VectorDecoding() { return vectorDecoding.load(std::memory_order_relaxed) && VectorYjkAvailable(); }
-bool VectorPatterns() { return vectorDecoding.load(std::memory_order_relaxed) && VectorPatternAvailable(); }
+bool VectorDecoding() { return vectorDecoding.load(std::memory_order_relaxed) && Avx2Available(); }
+bool VectorPatterns() { return vectorDecoding.load(std::memory_order_relaxed) && Avx2Available(); }
 
 }  // namespace
 

@@ -85,11 +85,6 @@ VECTOR_CODE inline void FourRows(__m256i patterns, __m256i colours, BYTE* top, p
 
 }  // namespace
 
-BOOL VectorPatternAvailable(void) {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
-}
-
 VECTOR_CODE void DecodePatternTilesVector(const BYTE* patterns, const BYTE names[32], BYTE* top, ptrdiff_t stride) {
     const BYTE* colours = patterns + PATTERN_COLOURS_APART;
     for (int group = 0; group < 32; group += 8, top += 32) {
@@ -133,8 +128,6 @@ VECTOR_CODE void DecodeMulticolourTilesVector(const BYTE* blocks, const BYTE nam
 }
 
 #else
-
-BOOL VectorPatternAvailable(void) { return FALSE; }
 
 void DecodePatternTilesVector(const BYTE*, const BYTE*, BYTE*, ptrdiff_t) {}
 void DecodeMulticolourTilesVector(const BYTE*, const BYTE*, BYTE*, ptrdiff_t) {}

@@ -8,8 +8,7 @@
 
 #include "core/screen.h"
 
-// Whether this processor has the instructions these decoders need (AVX2).
-BOOL VectorPatternAvailable(void);
+// Only where Avx2Available (core/avx2.h).
 
 // SCREEN 2 and 4: tile c's 8 pattern bytes (one a pixel row, bit 7 left, 1 the
 // foreground) at patterns + 8 names[c], its 8 colour bytes (foreground in the high

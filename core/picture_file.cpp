@@ -34,19 +34,3 @@ PictureReadResult CheckPictureSize(long width, long height, std::string* reason)
     }
     return READ_OK;
 }
-
-PictureReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
-                       std::string* reason) {
-    *image = RgbImage();
-    PictureReadResult result;
-    switch (PictureKindOf(bytes, length)) {
-        case PICTURE_PNG: result = ReadPng(bytes, length, options, image, reason); break;
-        case PICTURE_JPEG: result = ReadJpeg(bytes, length, image, reason); break;
-        case PICTURE_BMP: result = ReadBmp(bytes, length, image, reason); break;
-        default:
-            SetReason(reason, "not a picture PIXADOR reads (PNG, JPEG or BMP)");
-            return READ_NOT_A_PICTURE;
-    }
-    if (result != READ_OK) *image = RgbImage();
-    return result;
-}

@@ -7,15 +7,6 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-// glibc's header is C: its _Bool is C++'s bool, which clang, unlike g++, does not
-// also take under that name.
-#if defined(__clang__)
-#define _Bool bool
-#endif
-#include <sys/platform/x86.h>
-#if defined(__clang__)
-#undef _Bool
-#endif
 
 namespace {
 
@@ -192,12 +183,6 @@ int Blocks(const BYTE* line, int lineBytes, ColourRange range, const RGBQUAD* pa
 
 }  // namespace
 
-// What the dynamic loader found at start (usable: the processor has it and the
-// system saves its registers). GCC's __builtin_cpu_supports would link in its own
-// detection, run before main by every process: a dozen CPUID instructions, each a
-// trip to the hypervisor on a virtual machine (4-5 microseconds apiece here).
-BOOL VectorYjkAvailable(void) { return CPU_FEATURE_ACTIVE(AVX2); }
-
 void DecodeYjkVector(const BYTE* line, int lineBytes, ColourRange range, BYTE* row) {
     int done = Blocks(line, lineBytes, range, nullptr, row);
     for (; done + 4 <= lineBytes; done += 4) yjk::Group(line + done, range, row + 3 * done);
@@ -210,8 +195,6 @@ void DecodeYaeVector(const BYTE* line, int lineBytes, const RGBQUAD palette[MSX_
 }
 
 #else
-
-BOOL VectorYjkAvailable(void) { return FALSE; }
 
 void DecodeYjkVector(const BYTE* line, int lineBytes, ColourRange range, BYTE* row) {
     for (int done = 0; done + 4 <= lineBytes; done += 4) yjk::Group(line + done, range, row + 3 * done);

@@ -5,11 +5,8 @@
 
 #include "core/screen.h"
 
-// Whether this processor has the instructions DecodeYjkVector is fast with (AVX2).
-BOOL VectorYjkAvailable(void);
-
 // A line of `lineBytes` (a multiple of 4) of YJK groups into blue, green, red
-// pixels; only where VectorYjkAvailable, or through the scalar rule otherwise.
+// pixels; only where Avx2Available (core/avx2.h), or through the scalar rule otherwise.
 void DecodeYjkVector(const BYTE* line, int lineBytes, ColourRange range, BYTE* row);
 
 // The same for a SCREEN 10 or 11 line, whose pixels may take a colour of `palette`.

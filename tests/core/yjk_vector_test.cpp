@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/avx2.h"
 #include "core/decode.h"
 #include "core/yjk.h"
 #include "core/yjk_vector.h"
@@ -31,7 +32,7 @@ std::vector<BYTE> Vector(const std::vector<BYTE>& line, ColourRange range) {
 // Every J and K, each at the darkest, the brightest and two middle luminances:
 // the limits and the rounding of negative values are where the two could part.
 TEST(YjkVector, EqualsTheScalarRuleForEveryChroma) {
-    if (!VectorYjkAvailable()) GTEST_SKIP() << "no vector instructions here: the scalar rule is used";
+    if (!Avx2Available()) GTEST_SKIP() << "no vector instructions here: the scalar rule is used";
     std::vector<BYTE> line;
     for (int j = 0; j < 64; ++j) {
         for (int k = 0; k < 64; ++k) {
@@ -46,7 +47,7 @@ TEST(YjkVector, EqualsTheScalarRuleForEveryChroma) {
 }
 
 TEST(YjkVector, EqualsTheScalarRuleForMillionsOfRandomGroups) {
-    if (!VectorYjkAvailable()) GTEST_SKIP() << "no vector instructions here: the scalar rule is used";
+    if (!Avx2Available()) GTEST_SKIP() << "no vector instructions here: the scalar rule is used";
     // Not a multiple of 32 bytes: the tail goes through the scalar rule.
     const size_t length = 4 * 1000 + 12;
     for (int round = 0; round < 1000; ++round) {
@@ -63,7 +64,7 @@ namespace {
 
 // SCREEN 10 and 11: both kinds of pixel, every palette colour, random groups.
 TEST(YaeVector, EqualsTheScalarRuleForMillionsOfRandomGroups) {
-    if (!VectorYjkAvailable()) GTEST_SKIP() << "no vector instructions here: the scalar rule is used";
+    if (!Avx2Available()) GTEST_SKIP() << "no vector instructions here: the scalar rule is used";
     RGBQUAD palette[16];
     for (int i = 0; i < 16; ++i) {
         palette[i] = RGBQUAD{static_cast<BYTE>(i * 16), static_cast<BYTE>(255 - i * 7), static_cast<BYTE>(i * 11 + 3), 0};

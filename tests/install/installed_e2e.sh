@@ -9,14 +9,16 @@
 # - the icons: the program's own icon, nearest neighbour at each size;
 # - the thumbnailer, run as GNOME runs it and by the real tumbler daemon;
 # - the manual pages readable with man;
-# - the programs run from there: pixador-convert converts as the build's does,
-#   pixador FILE shows the picture pixel-exact under Xvfb and finds its installed
+# - the programs run from there: pixador-convert converts as the build's does and
+#   reads a PNG through its module of readers, pixador FILE shows the picture pixel-exact under Xvfb and finds its installed
 #   help document.
-# Usage: installed_e2e.sh tree|deb BUILD_DIR SOURCE_DIR VERSION
+# Usage: installed_e2e.sh tree|deb BUILD_DIR SOURCE_DIR VERSION MODULE_DIR
+# (MODULE_DIR: where the module is installed, below the prefix: lib/<arch>/pixador)
 mode=${1:?tree or deb}
 build=$(realpath "${2:?the build folder}")
 source_dir=$(realpath "${3:?the source folder}")
 version=${4:?the project version}
+module_dir=${5:?the module folder below the prefix}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The X session's helpers, with the installed program once it is unpacked.
@@ -43,7 +45,7 @@ case "$mode" in
         [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
         [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
         depends=$(dpkg-deb -f "$deb" Depends)
-        for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic; do
+        for needed in libc6 libstdc++6 libpng16-16 libjpeg62-turbo libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic; do
             grep -q "\(^\|, \)$needed\( \|,\|$\)" <<<"$depends" || fail "Depends lacks $needed: $depends"
         done
         grep -q "qt6-wayland" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "qt6-wayland is not recommended"
@@ -85,6 +87,7 @@ usr/share/mime/packages/pixador.xml
 usr/share/thumbnailers/pixador.thumbnailer
 LIST
 )
+expected+=$'\n'"usr/$module_dir/pixador-pictures.so"
 installed=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$(LC_ALL=C sort <<<"$expected")" ] ||
     fail "installed files differ from the list:$(diff <(LC_ALL=C sort <<<"$expected") <(echo "$installed"))"
@@ -308,6 +311,12 @@ export ASAN_OPTIONS=detect_leaks=0
 "$root/usr/bin/pixador-convert" -q "$samples/SUNSET.SC7" -o "$WORK/installed.bmp" || fail "the installed pixador-convert failed"
 "$build/pixador-convert" -q "$samples/SUNSET.SC7" -o "$WORK/built.bmp" || fail "the build's pixador-convert failed"
 cmp -s "$WORK/installed.bmp" "$WORK/built.bmp" || fail "the installed pixador-convert writes another bitmap"
+# A picture into a screen: the PNG and JPEG readers' module is found from where
+# the program is installed.
+"$root/usr/bin/pixador-convert" -q "$source_dir/dist/screenshots/pixador.png" -o "$WORK/installed.SC8" ||
+    fail "the installed pixador-convert cannot read a PNG"
+"$build/pixador-convert" -q "$source_dir/dist/screenshots/pixador.png" -o "$WORK/built.SC8" || fail "the build's pixador-convert failed"
+cmp -s "$WORK/installed.SC8" "$WORK/built.SC8" || fail "the installed pixador-convert makes another screen"
 
 # ---- The thumbnailer: its command, as a file manager runs it, makes a PNG of the
 # size asked for from a SCREEN 8 dump, for each of its MIME types.

@@ -47,4 +47,9 @@ for program in pixador pixador-convert; do
     readelf -W --dyn-syms "$file" | grep -q "__[a-z]*_chk@" || fail "$program calls no fortified function"
     readelf -S "$file" | grep -q "\.debug_\|\.comment\|\.symtab" && fail "$program is not stripped"
 done
+module=$(find "$work/root/usr/lib" -name pixador-pictures.so)
+[ -n "$module" ] || fail "the package has no pixador-pictures.so"
+readelf -l "$module" | grep -q "GNU_RELRO" || fail "pixador-pictures.so has no read-only relocations"
+readelf -d "$module" | grep -q "FLAGS.*\bNOW\b" || fail "pixador-pictures.so binds its symbols lazily"
+readelf -S "$module" | grep -q "\.debug_\|\.comment\|\.symtab" && fail "pixador-pictures.so is not stripped"
 echo "PASS"

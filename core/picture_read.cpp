@@ -1,0 +1,26 @@
+// ReadPicture: the reader of the picture's kind; PNG and JPEG through the loaded readers.
+#include "core/picture_codecs.h"
+#include "core/picture_file.h"
+
+PictureReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
+                       std::string* reason) {
+    *image = RgbImage();
+    PictureReadResult result;
+    PictureKind kind = PictureKindOf(bytes, length);
+    switch (kind) {
+        case PICTURE_PNG:
+        case PICTURE_JPEG: {
+            const PictureCodecs* codecs = ThePictureCodecs(reason);
+            if (codecs == nullptr) return READ_UNSUPPORTED;
+            result = kind == PICTURE_PNG ? codecs->readPng(bytes, length, options, image, reason)
+                                         : codecs->readJpeg(bytes, length, image, reason);
+            break;
+        }
+        case PICTURE_BMP: result = ReadBmp(bytes, length, image, reason); break;
+        default:
+            if (reason != nullptr) *reason = "not a picture PIXADOR reads (PNG, JPEG or BMP)";
+            return READ_NOT_A_PICTURE;
+    }
+    if (result != READ_OK) *image = RgbImage();
+    return result;
+}

@@ -19,9 +19,9 @@ struct PictureCodecs {
 // the reason, when they cannot be had.
 const PictureCodecs* ThePictureCodecs(std::string* reason);
 
-// Loads the module `name` (looked for along the program's own library path) and
-// returns its readers, or nullptr with what the loader said.
-const PictureCodecs* LoadPictureCodecs(const char* name, std::string* reason);
+// Loads the module at `path` and returns its readers, or nullptr with what the
+// loader said.
+const PictureCodecs* LoadPictureCodecs(const char* path, std::string* reason);
 
 // What the module exports: its table of readers.
 #define PICTURE_CODECS_ENTRY "PixadorPictureCodecs"

@@ -1,53 +1,34 @@
-// The readers from the module along the program's own library path, loaded on
-// first use.
+// The readers from the module, looked for from the folder the program is in: where
+// the package installs it, then where the build tree keeps it. Loaded on first use.
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cstddef>
-#include <vector>
+#include <climits>
 
 #include "core/picture_codecs.h"
 
 namespace {
 
-// The folders the loader searches for the program's own libraries, in its order:
-// LD_LIBRARY_PATH, the program's RUNPATH (its $ORIGIN expanded), the system's.
-// Asked of the loader rather than left to dlopen, which takes the RUNPATH of its
-// caller: under the sanitizers that caller is their runtime, not the program.
-std::vector<std::string> ProgramLibraryPath() {
-    std::vector<std::string> folders;
-    void* program = dlopen(nullptr, RTLD_NOW);
-    Dl_serinfo size;
-    if (program == nullptr) return folders;
-    if (dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0) {
-        std::vector<std::max_align_t> space(size.dls_size / sizeof(std::max_align_t) + 1);
-        auto* info = reinterpret_cast<Dl_serinfo*>(space.data());
-        *info = size;
-        if (dlinfo(program, RTLD_DI_SERINFO, info) == 0) {
-            for (unsigned i = 0; i < info->dls_cnt; ++i) folders.emplace_back(info->dls_serpath[i].dls_name);
-        }
-    }
-    dlclose(program);
-    return folders;
+// The folder of the running program (not of a link to it), with its final "/".
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return {};
+    std::string folder(path, static_cast<size_t>(length));
+    return folder.substr(0, folder.rfind('/') + 1);
 }
 
 }  // namespace
 
-const PictureCodecs* LoadPictureCodecs(const char* name, std::string* reason) {
-    std::string failure = std::string(name) + " is not on the program's library path";
-    void* module = nullptr;
-    for (const std::string& folder : ProgramLibraryPath()) {
-        std::string path = folder + "/" + name;
-        if (access(path.c_str(), F_OK) != 0) continue;
-        module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module != nullptr) break;
-        failure = dlerror();
-    }
+const PictureCodecs* LoadPictureCodecs(const char* path, std::string* reason) {
+    std::string failure;
+    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) failure = dlerror();
     const PictureCodecs* (*entry)() = nullptr;
     if (module != nullptr) {
         entry = reinterpret_cast<const PictureCodecs* (*)()>(dlsym(module, PICTURE_CODECS_ENTRY));
         if (entry == nullptr) {
-            failure = std::string(name) + " has no readers";
+            failure = std::string(path) + " has no readers";
             dlclose(module);
         }
     }
@@ -65,8 +46,14 @@ const PictureCodecs* ThePictureCodecs(std::string* reason) {
         std::string failure;
     };
     static const Loaded loaded = [] {
+        const std::string folder = ProgramFolder();
+        const std::string installed = folder + PIXADOR_MODULE_FROM_PROGRAMS "/" PIXADOR_PICTURE_MODULE;
+        const std::string built = folder + "modules/" PIXADOR_PICTURE_MODULE;
+        // The package's, unless only the build tree's is there; a failure names the package's.
+        std::string path = installed;
+        if (access(installed.c_str(), F_OK) != 0 && access(built.c_str(), F_OK) == 0) path = built;
         Loaded result{nullptr, {}};
-        result.codecs = LoadPictureCodecs(PIXADOR_PICTURE_MODULE, &result.failure);
+        result.codecs = LoadPictureCodecs(path.c_str(), &result.failure);
         return result;
     }();
     if (loaded.codecs == nullptr && reason != nullptr) *reason = loaded.failure;

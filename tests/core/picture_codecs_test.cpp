@@ -1,8 +1,11 @@
-// The PNG and JPEG readers' module: loaded from the program's library path, and a
-// clear reason when it cannot be had.
+// The PNG and JPEG readers' module: found from the program's folder, and a clear
+// reason when it cannot be had.
 #include "core/picture_codecs.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 TEST(PictureCodecs, TheProgramsModuleIsFoundAndGivesBothReaders) {
     std::string reason;
@@ -14,18 +17,15 @@ TEST(PictureCodecs, TheProgramsModuleIsFoundAndGivesBothReaders) {
 }
 
 TEST(PictureCodecs, AModuleThatCannotBeHadSaysWhy) {
-    struct Case {
-        const char* name;
-        const char* told;
-    };
-    const Case cases[] = {
-        {"pixador-no-such-module.so", "pixador-no-such-module.so is not on the program's library path"},
-        // A library that is there but is no module of readers.
-        {"libc.so.6", "libc.so.6 has no readers"},
-    };
-    for (const Case& c : cases) {
-        std::string reason;
-        EXPECT_EQ(LoadPictureCodecs(c.name, &reason), nullptr) << c.name;
-        EXPECT_EQ(reason, std::string("the PNG and JPEG readers cannot be loaded (") + c.told + ")");
-    }
+    std::string reason;
+    EXPECT_EQ(LoadPictureCodecs("/nonexistent/pixador-pictures.so", &reason), nullptr);
+    EXPECT_EQ(reason,
+              "the PNG and JPEG readers cannot be loaded (/nonexistent/pixador-pictures.so: cannot open shared object "
+              "file: No such file or directory)");
+
+    // A library that is there but holds no readers: the C library itself.
+    Dl_info libc;
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::fopen), &libc), 0);
+    EXPECT_EQ(LoadPictureCodecs(libc.dli_fname, &reason), nullptr);
+    EXPECT_EQ(reason, std::string("the PNG and JPEG readers cannot be loaded (") + libc.dli_fname + " has no readers)");
 }

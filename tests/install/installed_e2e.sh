@@ -108,7 +108,7 @@ grep -qx "Copyright (c) $holder" "$source_dir/LICENSE" || fail "LICENSE names an
 licence_text=$(tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//')
 [ "$licence_text" = "$(sed -n '/^Permission/,$p' "$source_dir/LICENSE")" ] ||
     fail "the copyright file's licence text is not LICENSE's:$(diff <(echo "$licence_text") <(sed -n '/^Permission/,$p' "$source_dir/LICENSE"))"
-for library in "Qt 6" "libpng" "zlib" "libstdc++"; do
+for library in "Qt 6" "libpng" "zlib" "libjpeg-turbo" "libstdc++"; do
     grep -q "$library" "$copyright" || fail "the copyright file does not name $library"
 done
 ASAN_OPTIONS=detect_leaks=0 "$root/usr/bin/pixador-convert" --version | grep -qx "Copyright (C) $holder" ||

@@ -1,5 +1,4 @@
-// Encoding a picture into an MSX screen: the table of the modes written, fitting,
-// the palette, the mode's encoder, and the files; the preview by the decoder.
+// Encoding a picture into an MSX screen: fitting, the palette and the mode's encoder.
 #include "core/encode.h"
 
 #include <algorithm>
@@ -11,40 +10,18 @@
 
 namespace {
 
-// The first sprite's Y that ends the sprites: 208 in sprite mode 1 (SCREEN 2), 216 in
-// sprite mode 2 (the V9938's other modes). It is written where a mode's saved range
-// covers its sprite attribute table (BASIC's addresses), so that BLOAD ,S shows no
-// stray sprites; SCREEN 8 and 12 are saved without it.
-constexpr BYTE kSpriteMode1End = 0xD0, kSpriteMode2End = 0xD8;
-
-constexpr EncodeModeRow kRows[ENCODE_MODE_COUNT] = {
-    // The colour table ends at 0x37FF; the palette table lies inside at 0x1B80.
-    {ENCODE_SC2, "2", 256, 192, 0, 16, 0x1B80, 0x3800, 0x1B00, kSpriteMode1End, FALSE, SC2, -1, EncodePatterns},
-    {ENCODE_SC4, "4", 256, 192, 0, 16, 0x1B80, 0x3800, 0x1E00, kSpriteMode2End, FALSE, SC4, -1, EncodePatterns},
-    // The picture to 0x69FF, then sprites; the palette table at 0x7680-0x769F.
-    {ENCODE_SC5, "5", 256, 212, 4, 16, 0x7680, 0x76A0, 0x7600, kSpriteMode2End, TRUE, SC5, SC5INT, EncodePaletteBitmap},
-    {ENCODE_SC6, "6", 512, 212, 2, 4, 0x7680, 0x76A0, 0x7600, kSpriteMode2End, TRUE, SC6, SC6INT, EncodePaletteBitmap},
-    // The picture to 0xD3FF, then sprites; the palette table at 0xFA80-0xFA9F.
-    {ENCODE_SC7, "7", 512, 212, 4, 16, 0xFA80, 0xFAA0, 0xFA00, kSpriteMode2End, TRUE, SC7, SC7INT, EncodePaletteBitmap},
-    {ENCODE_SC8, "8", 256, 212, 8, 0, 0, 0xD400, 0, 0, TRUE, SC8, SC8INT, EncodeScreen8},
-    {ENCODE_SC10, "10", 256, 212, 8, 16, 0xFA80, 0xFAA0, 0xFA00, kSpriteMode2End, TRUE, SC10, SC10INT, EncodeYae},
-    {ENCODE_SC11, "11", 256, 212, 8, 16, 0xFA80, 0xFAA0, 0xFA00, kSpriteMode2End, TRUE, SC11, SC11INT, EncodeYae},
-    {ENCODE_SC12, "12", 256, 212, 8, 0, 0, 0xD400, 0, 0, TRUE, SC12, SC12INT, EncodeYjk},
+// Each mode's encoder, in the order of the modes.
+constexpr void (*kEncoders[ENCODE_MODE_COUNT])(const EncodeJob& job) = {
+    EncodePatterns,       // SCREEN 2
+    EncodePatterns,       // 4
+    EncodePaletteBitmap,  // 5
+    EncodePaletteBitmap,  // 6
+    EncodePaletteBitmap,  // 7
+    EncodeScreen8,        // 8
+    EncodeYae,            // 10
+    EncodeYae,            // 11
+    EncodeYjk,            // 12
 };
-
-constexpr bool RowsInOrder() {
-    for (int i = 0; i < ENCODE_MODE_COUNT; ++i) {
-        const EncodeModeRow& row = kRows[i];
-        if (row.mode != i) return false;
-        // The picture and the palette table lie inside the saved range.
-        DWORD picture = row.bitsPerPixel == 0 ? 0x3800 : static_cast<DWORD>(row.width * row.bitsPerPixel / 8 * row.lines);
-        if (picture > row.dataBytes) return false;
-        if (row.colours > 0 && row.paletteOffset + MSX_PALETTE_BYTES > row.dataBytes) return false;
-        if (row.spriteAttributes >= row.dataBytes) return false;
-    }
-    return true;
-}
-static_assert(RowsInOrder(), "one row per mode in order, each saving its picture and palette table");
 
 void MaskPalette(const BYTE* given, BYTE* palette) {
     for (int i = 0; i < MSX_PALETTE_ENTRIES; ++i) {
@@ -62,7 +39,7 @@ void MakePalette(const EncodeModeRow& row, const EncodeOptions& options, const R
         return;
     }
     if (options.palette == PALETTE_CHOOSE) {
-        if (row.encode == EncodeYae) {
+        if (row.mode == ENCODE_SC10 || row.mode == ENCODE_SC11) {
             // The colours YJK cannot show exactly, if few and on the grid, else a palette
             // for the pixels YJK shows worst.
             std::vector<float> weights;
@@ -81,49 +58,13 @@ void MakePalette(const EncodeModeRow& row, const EncodeOptions& options, const R
 
 }  // namespace
 
-BOOL PaletteFromFile(const BYTE* bytes, size_t length, BYTE palette[MSX_PALETTE_BYTES]) {
-    size_t start = length >= BSAVED_PALETTE_BYTES && bytes[0] == 0xFE ? 7 : 0;
-    if (length - start < MSX_PALETTE_BYTES) return FALSE;
-    std::memcpy(palette, bytes + start, MSX_PALETTE_BYTES);
-    return TRUE;
-}
-
-BOOL IsEncodeMode(int value) { return value >= 0 && value < ENCODE_MODE_COUNT; }
-
-const EncodeModeRow& EncodeModeRowOf(EncodeMode mode) { return kRows[IsEncodeMode(mode) ? mode : ENCODE_SC5]; }
-
-EncodeOptions DefaultEncodeOptions(EncodeMode mode) {
-    EncodeOptions options{};
-    options.mode = mode;
-    options.interlaced = FALSE;
-    options.fit = FIT_CROP;
-    options.aspect = ASPECT_SQUARE;
-    options.dither = DITHER_FLOYD_STEINBERG;
-    options.palette = EncodeModeRowOf(mode).encode == EncodePatterns ? PALETTE_KEEP_POWER_ON : PALETTE_CHOOSE;
-    options.range = COLOURS_CLASSIC;
-    options.background = Rgb8{0, 0, 0};
-    return options;
-}
-
-int EncodeModeOfScreen(int mode, BOOL* interlaced) {
-    for (const EncodeModeRow& row : kRows) {
-        if (row.decodeMode < 0) continue;
-        bool pair = row.decodePairMode >= 0 && mode == row.decodePairMode;  // SCREEN 2 and 4 have none
-        if (mode == row.decodeMode || pair) {
-            if (interlaced != nullptr) *interlaced = pair;
-            return row.mode;
-        }
-    }
-    return -1;
-}
-
 EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options, EncodedScreen* screen,
                            const ProgressSink* progress) {
     if (!IsEncodeMode(options.mode) || picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height * 3) {
         return ENCODE_BAD_OPTIONS;
     }
-    const EncodeModeRow& row = kRows[options.mode];
+    const EncodeModeRow& row = EncodeModeRowOf(options.mode);
     if (options.interlaced && !row.interlace) return ENCODE_BAD_OPTIONS;
     try {
         screen->options = options;
@@ -159,7 +100,7 @@ EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options
             job.video[field] = video.data();
         }
         job.modelled = &screen->modelled;
-        row.encode(job);
+        kEncoders[row.mode](job);
         if (stop(100)) return ENCODE_CANCELLED;
     } catch (const std::bad_alloc&) {
         return ENCODE_NO_MEMORY;
@@ -167,56 +108,3 @@ EncodeResult EncodePicture(const RgbImage& picture, const EncodeOptions& options
     return ENCODE_OK;
 }
 
-DWORD ScreenFileBytes(const EncodedScreen& screen) { return 7 + screen.row->dataBytes; }
-
-BOOL WriteScreenFile(const EncodedScreen& screen, int field, const ByteSink* sink) {
-    if (field < 0 || field >= screen.fields) return FALSE;
-    const std::vector<BYTE>& video = screen.video[field];
-    const DWORD end = static_cast<DWORD>(video.size()) - 1;
-    // BSAVE's header: 0xFE, then the start, end and execution addresses, little-endian.
-    const BYTE header[7] = {0xFE, 0x00, 0x00, static_cast<BYTE>(end & 0xFF), static_cast<BYTE>(end >> 8), 0x00, 0x00};
-    return PutBytes(sink, header, sizeof header) && PutBytes(sink, video.data(), static_cast<DWORD>(video.size()));
-}
-
-BOOL WritePaletteFile(const EncodedScreen& screen, const ByteSink* sink) {
-    if (screen.row->colours == 0) return FALSE;
-    return PutBytes(sink, screen.palette, MSX_PALETTE_BYTES);
-}
-
-PreviewResult MakePreviewPicture(EncodeMode mode, int fields, const std::vector<BYTE>* files,
-                                 const std::vector<BYTE>* paletteFile, ColourRange range, Picture* picture) {
-    const EncodeModeRow& row = EncodeModeRowOf(mode);
-    if (row.decodeMode < 0 || (fields == 2 && row.decodePairMode < 0)) return PREVIEW_NO_DECODER;
-    ScreenData data[2];
-    for (int field = 0; field < fields; ++field) {
-        const std::vector<BYTE>& file = files[field];
-        if (file.size() < 7 || file[0] != 0xFE) return PREVIEW_NOT_A_SCREEN;
-        data[field] = ScreenData{file.data() + 7, static_cast<DWORD>(file.size() - 7)};
-    }
-    ScreenData palette{};
-    if (paletteFile != nullptr) palette = ScreenData{paletteFile->data(), static_cast<DWORD>(paletteFile->size())};
-    ScreenMode decodeMode = static_cast<ScreenMode>(fields == 2 ? row.decodePairMode : row.decodeMode);
-    MakePicture(picture, decodeMode, data[0], fields == 2 ? &data[1] : nullptr,
-                paletteFile != nullptr ? &palette : nullptr, range);
-    return PREVIEW_OK;
-}
-
-void PictureToRgb(const Picture& picture, RgbImage* image) {
-    const ModeLayoutRow& layout = picture.row->layout;
-    image->Resize(layout.imageWidth, layout.imageHeight);
-    RGBQUAD colours[256];
-    PictureColourTable(picture, colours);
-    BYTE row[LARGEST_ROW_BYTES];
-    for (int y = 0; y < layout.imageHeight; ++y) {
-        DecodePictureRow(picture, y, row);
-        BYTE* out = image->Row(y);
-        for (int x = 0; x < layout.imageWidth; ++x, out += 3) {
-            if (layout.bitsPerPixel == 24) {
-                out[0] = row[3 * x + 2], out[1] = row[3 * x + 1], out[2] = row[3 * x];
-                continue;
-            }
-            int index = layout.bitsPerPixel == 8 ? row[x] : x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15;
-            out[0] = colours[index].rgbRed, out[1] = colours[index].rgbGreen, out[2] = colours[index].rgbBlue;
-        }
-    }
-}

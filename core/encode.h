@@ -55,7 +55,6 @@ BOOL PaletteFromFile(const BYTE* bytes, size_t length, BYTE palette[MSX_PALETTE_
 EncodeOptions DefaultEncodeOptions(EncodeMode mode);
 
 struct EncodedScreen;
-struct EncodeJob;
 
 // What the encoder knows about a mode it writes.
 struct EncodeModeRow {
@@ -74,7 +73,6 @@ struct EncodeModeRow {
     BOOL interlace;        // has an interlaced form
     int decodeMode;        // PIXADOR's ScreenMode for one field and for a pair, or -1 where
     int decodePairMode;    // the decoder cannot read the mode (a pair of a mode without one)
-    void (*encode)(const EncodeJob& job);
 };
 
 const EncodeModeRow& EncodeModeRowOf(EncodeMode mode);

@@ -1,5 +1,5 @@
-// ReadPicture: the reader of the picture's kind; PNG and JPEG through the loaded readers.
-#include "core/picture_codecs.h"
+// ReadPicture: the reader of the picture's kind; PNG and JPEG through the loaded module.
+#include "core/picture_module.h"
 #include "core/picture_file.h"
 
 PictureReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOptions& options, RgbImage* image,
@@ -10,10 +10,10 @@ PictureReadResult ReadPicture(const BYTE* bytes, size_t length, const ReadOption
     switch (kind) {
         case PICTURE_PNG:
         case PICTURE_JPEG: {
-            const PictureCodecs* codecs = ThePictureCodecs(reason);
-            if (codecs == nullptr) return READ_UNSUPPORTED;
-            result = kind == PICTURE_PNG ? codecs->readPng(bytes, length, options, image, reason)
-                                         : codecs->readJpeg(bytes, length, image, reason);
+            const PictureModule* module = ThePictureModule(reason);
+            if (module == nullptr) return READ_UNSUPPORTED;
+            result = kind == PICTURE_PNG ? module->readPng(bytes, length, options, image, reason)
+                                         : module->readJpeg(bytes, length, image, reason);
             break;
         }
         case PICTURE_BMP: result = ReadBmp(bytes, length, image, reason); break;

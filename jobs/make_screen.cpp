@@ -15,6 +15,7 @@
 
 #include "core/bitmap.h"
 #include "core/picture_file.h"
+#include "core/picture_module.h"
 #include "core/png.h"
 #include "jobs/filename.h"
 #include "jobs/loading.h"
@@ -248,6 +249,12 @@ JobResult Run(const MakeRequest& request, const JobHost& host, Job* job) {
     }
     RgbImage picture;
     std::string reason;
+    // The encoder, and the PNG and JPEG readers, are in the module of pictures.
+    const PictureModule* module = ThePictureModule(&reason);
+    if (module == nullptr) {
+        FailedWithReason(host, FAILED_NOT_A_PICTURE, request.picture, reason);
+        return JOB_ENDED;
+    }
     ReadOptions reading;
     reading.background = options.background;
     PictureReadResult read = ReadPicture(job->pictureBytes.data(), job->pictureBytes.size(), reading, &picture, &reason);
@@ -265,7 +272,7 @@ JobResult Run(const MakeRequest& request, const JobHost& host, Job* job) {
     EncodedScreen screen;
     Share share{&host.progress, 10, 70};
     ProgressSink progress = ShareOf(&share);
-    switch (EncodePicture(picture, options, &screen, &progress)) {
+    switch (module->encodePicture(picture, options, &screen, &progress)) {
         case ENCODE_OK: break;
         case ENCODE_CANCELLED: return JOB_CANCELLED;
         case ENCODE_NO_MEMORY: Failed(host, FAILED_NO_MEMORY, request.picture, 0); return JOB_ENDED;

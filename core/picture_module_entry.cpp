@@ -1,9 +1,10 @@
-// pixador-pictures.so: the PNG and JPEG readers for the programs, which load it when
-// they first read such a picture. Nothing is thrown across the boundary: a failed
-// allocation is an answer like any other.
+// pixador-pictures.so: the PNG and JPEG readers and the making of screens, for the
+// programs, which load it when they first read or make a picture. Nothing is thrown
+// across the boundary: a failed allocation is an answer like any other (the encoder
+// says so itself).
 #include <new>
 
-#include "core/picture_codecs.h"
+#include "core/picture_module.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ PictureReadResult ReadJpegHere(const BYTE* bytes, size_t length, RgbImage* image
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const PictureCodecs* PixadorPictureCodecs() {
-    static const PictureCodecs codecs = {ReadPngHere, ReadJpegHere};
-    return &codecs;
+extern "C" __attribute__((visibility("default"))) const PictureModule* PixadorPictureModule() {
+    static const PictureModule module = {ReadPngHere, ReadJpegHere, EncodePicture};
+    return &module;
 }

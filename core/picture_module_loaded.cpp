@@ -1,11 +1,11 @@
-// The readers from the module, looked for from the folder the program is in: where
-// the package installs it, then where the build tree keeps it. Loaded on first use.
+// The module, looked for from the folder the program is in: where the package
+// installs it, then where the build tree keeps it. Loaded on first use.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
 
-#include "core/picture_codecs.h"
+#include "core/picture_module.h"
 
 namespace {
 
@@ -20,29 +20,29 @@ std::string ProgramFolder() {
 
 }  // namespace
 
-const PictureCodecs* LoadPictureCodecs(const char* path, std::string* reason) {
+const PictureModule* LoadPictureModule(const char* path, std::string* reason) {
     std::string failure;
     void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) failure = dlerror();
-    const PictureCodecs* (*entry)() = nullptr;
+    const PictureModule* (*entry)() = nullptr;
     if (module != nullptr) {
-        entry = reinterpret_cast<const PictureCodecs* (*)()>(dlsym(module, PICTURE_CODECS_ENTRY));
+        entry = reinterpret_cast<const PictureModule* (*)()>(dlsym(module, PICTURE_MODULE_ENTRY));
         if (entry == nullptr) {
-            failure = std::string(path) + " has no readers";
+            failure = std::string(path) + " is no PIXADOR picture module";
             dlclose(module);
         }
     }
     if (entry == nullptr) {
-        if (reason != nullptr) *reason = "the PNG and JPEG readers cannot be loaded (" + failure + ")";
+        if (reason != nullptr) *reason = "PIXADOR's picture module cannot be loaded (" + failure + ")";
         return nullptr;
     }
     // Kept loaded for the rest of the process: the table points into it.
     return entry();
 }
 
-const PictureCodecs* ThePictureCodecs(std::string* reason) {
+const PictureModule* ThePictureModule(std::string* reason) {
     struct Loaded {
-        const PictureCodecs* codecs;
+        const PictureModule* module;
         std::string failure;
     };
     static const Loaded loaded = [] {
@@ -53,9 +53,9 @@ const PictureCodecs* ThePictureCodecs(std::string* reason) {
         std::string path = installed;
         if (access(installed.c_str(), F_OK) != 0 && access(built.c_str(), F_OK) == 0) path = built;
         Loaded result{nullptr, {}};
-        result.codecs = LoadPictureCodecs(path.c_str(), &result.failure);
+        result.module = LoadPictureModule(path.c_str(), &result.failure);
         return result;
     }();
-    if (loaded.codecs == nullptr && reason != nullptr) *reason = loaded.failure;
-    return loaded.codecs;
+    if (loaded.module == nullptr && reason != nullptr) *reason = loaded.failure;
+    return loaded.module;
 }

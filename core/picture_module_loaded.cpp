@@ -47,6 +47,11 @@ const PictureModule* ThePictureModule(std::string* reason) {
     };
     static const Loaded loaded = [] {
         const std::string folder = ProgramFolder();
+        // Never a name relative to the current folder, whatever is in it.
+        if (folder.empty()) {
+            return Loaded{nullptr, "PIXADOR's picture module cannot be loaded (the program's own folder is unknown: "
+                                   "/proc/self/exe cannot be read)"};
+        }
         const std::string installed = folder + PIXADOR_MODULE_FROM_PROGRAMS "/" PIXADOR_PICTURE_MODULE;
         const std::string built = folder + "modules/" PIXADOR_PICTURE_MODULE;
         // The package's, unless only the build tree's is there; a failure names the package's.

@@ -17,11 +17,13 @@
 // keyboard remapped, a modifier moved, a symbol that is no character) goes to Qt
 // as before, and Qt's own map is whole again.
 //
-// What stays is the typer's own race: a change heard of only after the typer has
-// bound the key back (when the program's thread is kept from it for longer than
-// the typer's few milliseconds between press and unbinding, on a machine busy
-// to its last core) is read as the key making nothing, since the server keeps
-// no record of what a key meant a moment ago.
+// The request is made the moment the change is told, by a thread of its own on a
+// second connection (x11_key_fetcher.h): the GUI thread may be busy, or its event
+// queue long, when a change comes, and the server keeps no record of what a key
+// meant a moment ago. What stays is the typer's own race: a change the fetcher
+// too hears of only after the typer has bound the key back (its thread kept from
+// the processor for longer than the typer's few milliseconds) is read as the key
+// making nothing.
 #include "win16/qt/x11_keymap.h"
 
 #include <QAbstractNativeEventFilter>
@@ -39,6 +41,7 @@
 #include <vector>
 
 #include "win16/qt/key_codes.h"
+#include "win16/qt/x11_key_fetcher.h"
 
 namespace win16::qt {
 
@@ -54,6 +57,7 @@ constexpr uint8_t kXkbMapNotify = 1;
 // and how many (byte 17).
 constexpr int kSequenceOffset = 2;
 constexpr int kTimeOffset = 4;
+constexpr int kDeviceOffset = 8;
 constexpr int kMapChangedOffset = 10;
 constexpr int kFirstKeySymOffset = 16;
 constexpr int kKeySymCountOffset = 17;
@@ -64,7 +68,7 @@ constexpr uint16_t kMapKeyTypes = 0x01, kMapKeySyms = 0x02, kMapExplicit = 0x08,
                    kMapKeyBehaviors = 0x20;
 constexpr uint16_t kMapPartsOfKeySymbols = kMapKeyTypes | kMapKeySyms | kMapExplicit | kMapKeyActions | kMapKeyBehaviors;
 // A typer rebinds one key at a time; a bigger change is a new map.
-constexpr int kLargestKeySymChange = 4;
+constexpr int kLargestKeySymChange = KeyFetcher::kLargestChange;
 
 template <typename T>
 T Field(const uint8_t* event, int offset) {
@@ -111,7 +115,10 @@ Qt::KeyboardModifiers ModifiersOf(uint16_t state) {
 class KeyboardMapWatch : public QAbstractNativeEventFilter {
 public:
     KeyboardMapWatch(xcb_connection_t* connection, uint8_t xkbFirstEvent)
-        : connection_(connection), xkbFirstEvent_(xkbFirstEvent) {
+        : connection_(connection),
+          xkbFirstEvent_(xkbFirstEvent),
+          coreKeyboard_(CoreKeyboardId(connection)),
+          fetcher_(KeyFetcher::Start(connection)) {
         FindSpareKeys();
     }
 
@@ -167,9 +174,15 @@ private:
         // The server tells each of its keyboards (the core one and the devices
         // behind it) of the same change: one request answers them all. A second
         // one would see the key as it is by then, not as the press will need it.
+        // The core keyboard's event is the change's own (two changes may share
+        // their time and sequence: the typer's binding back and its next binding);
+        // where its id is unknown, a repeated time and sequence is taken for the
+        // same change.
         auto sequence = Field<uint16_t>(event, kSequenceOffset);
         auto time = Field<uint32_t>(event, kTimeOffset);
-        if (lastChange_ && lastChange_->sequence == sequence && lastChange_->time == time) return lastChange_->taken;
+        bool repeated = coreKeyboard_ >= 0 ? event[kDeviceOffset] != coreKeyboard_
+                                           : lastChange_ && lastChange_->sequence == sequence && lastChange_->time == time;
+        if (repeated) return lastChange_ && lastChange_->taken;
         lastChange_ = Change{sequence, time, false};
         bool spareKeys = count >= 1 && count <= kLargestKeySymChange;
         for (int key = first; spareKeys && key < first + count; ++key) {
@@ -179,24 +192,15 @@ private:
             LeaveToQt();
             return false;
         }
-        xcb_get_keyboard_mapping_cookie_t cookie =
-            xcb_get_keyboard_mapping(connection_, static_cast<xcb_keycode_t>(first), static_cast<uint8_t>(count));
-        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(connection_, cookie, nullptr);
-        if (reply == nullptr) return false;
-        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
-        int perKey = reply->keysyms_per_keycode;
+        std::vector<std::vector<uint32_t>> symbols;
+        bool allCharacters = SymbolsOf(time, first, count, &symbols);
         std::map<uint8_t, std::vector<uint32_t>> fetched;
-        bool allCharacters = perKey > 0 && xcb_get_keyboard_mapping_keysyms_length(reply) >= perKey * count;
         for (int key = 0; allCharacters && key < count; ++key) {
-            std::vector<uint32_t>& list = fetched[static_cast<uint8_t>(first + key)];
-            // Groups other than the first are not looked at: a typer binds one symbol.
-            for (int level = 0; level < perKey && level < 2; ++level) {
-                uint32_t symbol = symbols[key * perKey + level];
+            for (uint32_t symbol : symbols[key]) {
                 if (symbol != 0 && CharacterOfKeysym(symbol) == 0) allCharacters = false;
-                list.push_back(symbol);
             }
+            fetched[static_cast<uint8_t>(first + key)] = std::move(symbols[key]);
         }
-        free(reply);
         if (!allCharacters) {
             LeaveToQt();
             return false;
@@ -204,6 +208,35 @@ private:
         for (auto& [key, list] : fetched) keys_[key] = std::move(list);
         lastChange_->taken = true;
         return true;
+    }
+
+    // The symbols of the changed keys (each the first group's levels 1 and 2) as the
+    // change left them: from the fetcher, which asked the moment the change came,
+    // or else asked now.
+    bool SymbolsOf(uint32_t time, int first, int count, std::vector<std::vector<uint32_t>>* symbols) {
+        if (fetcher_ != nullptr) {
+            std::optional<FetchedKeys> early = fetcher_->Take(time, first, count);
+            if (early && !early->superseded) {
+                *symbols = std::move(early->symbols);
+                return true;
+            }
+        }
+        xcb_get_keyboard_mapping_cookie_t cookie =
+            xcb_get_keyboard_mapping(connection_, static_cast<xcb_keycode_t>(first), static_cast<uint8_t>(count));
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(connection_, cookie, nullptr);
+        if (reply == nullptr) return false;
+        const xcb_keysym_t* fetched = xcb_get_keyboard_mapping_keysyms(reply);
+        int perKey = reply->keysyms_per_keycode;
+        bool whole = perKey > 0 && xcb_get_keyboard_mapping_keysyms_length(reply) >= perKey * count;
+        symbols->assign(whole ? static_cast<size_t>(count) : 0, {});
+        for (int key = 0; whole && key < count; ++key) {
+            // Groups other than the first are not looked at: a typer binds one symbol.
+            for (int level = 0; level < perKey && level < 2; ++level) {
+                (*symbols)[key].push_back(fetched[key * perKey + level]);
+            }
+        }
+        free(reply);
+        return whole;
     }
 
     bool OnKey(const xcb_key_press_event_t* event, bool press) {
@@ -243,6 +276,8 @@ private:
 
     xcb_connection_t* connection_;
     uint8_t xkbFirstEvent_;
+    int coreKeyboard_;     // the core keyboard's XKB device id, or -1
+    KeyFetcher* fetcher_;
     std::optional<Change> lastChange_;
     // Keys whose symbols changed since Qt last fetched the map: keycode to its
     // symbols (first group, levels 1 and 2; 0 is NoSymbol).

@@ -12,10 +12,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -x "$build/pixador-convert" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_QT=OFF >/dev/null
-    cmake --build "$build" -j "$(nproc)" --target pixador-convert >/dev/null 2>&1
-fi
+source "$top/bench/common.sh"
+bench_build "$build" pixador-convert
 [ -x /usr/bin/time ] || { echo "batch_memory.sh needs GNU time (apt-get install time)" >&2; exit 1; }
 converter=$build/pixador-convert
 baseline=${BASELINE:-}

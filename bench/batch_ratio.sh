@@ -11,10 +11,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_WINDOW=OFF >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target pixador-convert atomic-floor >/dev/null
+source "$top/bench/common.sh"
+bench_build "$build" pixador-convert atomic-floor
 work=$(mktemp -d /tmp/pixador-batch.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 copies=${COPIES:-60}

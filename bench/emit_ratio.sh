@@ -7,10 +7,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -x "$build/pixador-bench" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_WINDOW=OFF >/dev/null
-    cmake --build "$build" -j "$(nproc)" --target pixador-bench >/dev/null 2>&1
-fi
+source "$top/bench/common.sh"
+bench_build "$build" pixador-bench
 "$build/pixador-bench" --benchmark_filter='^(EmitToMemory|DecodeRows|PlainMemcpy)/' --benchmark_repetitions="${RUNS:-5}" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '

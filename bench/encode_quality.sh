@@ -13,8 +13,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build-release
 if [ $# -gt 0 ] && [ "$1" != "--" ]; then build=$1; shift; fi
 if [ $# -gt 0 ] && [ "$1" = "--" ]; then shift; fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_QT=OFF >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target encode-quality >/dev/null 2>&1
+source "$top/bench/common.sh"
+bench_build "$build" encode-quality
 "$build/encode-quality" "$@"

@@ -9,10 +9,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_QT=OFF >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target pixador-bench >/dev/null 2>&1
+source "$top/bench/common.sh"
+bench_build "$build" pixador-bench
 "$build/pixador-bench" --benchmark_filter='^(EncodeJpeg|MakeScreenFile)/' --benchmark_repetitions="${RUNS:-5}" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
     awk -F, '

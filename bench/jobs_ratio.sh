@@ -14,10 +14,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_WINDOW=OFF >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target pixador-convert atomic-floor >/dev/null
+source "$top/bench/common.sh"
+bench_build "$build" pixador-convert atomic-floor
 [ -d /dev/shm ] && [ -w /dev/shm ] || { echo "jobs_ratio.sh needs a tmpfs at /dev/shm" >&2; exit 1; }
 converter=$build/pixador-convert
 baseline=${BASELINE:-}

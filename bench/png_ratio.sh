@@ -13,13 +13,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_WINDOW=OFF >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target pixador-convert bench-screens >/dev/null
-for tool in optipng pnmtopng bmptopnm pngtopnm ppmtoppm; do
-    command -v "$tool" >/dev/null || { echo "png_ratio.sh needs $tool (Debian: optipng, netpbm)" >&2; exit 1; }
-done
+source "$top/bench/common.sh"
+bench_build "$build" pixador-convert bench-screens
+bench_needs png_ratio.sh "optipng, netpbm" optipng pnmtopng bmptopnm pngtopnm ppmtoppm
 source "$top/bench/corpus.sh"
 converter=$build/pixador-convert
 baseline=${BASELINE:-}

@@ -10,13 +10,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF -DPIXADOR_WINDOW=OFF >/dev/null
-fi
-cmake --build "$build" -j "$(nproc)" --target pixador-convert bench-screens >/dev/null
-for tool in gdk-pixbuf-thumbnailer pnmtopng bmptopnm pngtopnm ppmtoppm pamarith pamsumm; do
-    command -v "$tool" >/dev/null || { echo "thumbnail_ratio.sh needs $tool (Debian: libgdk-pixbuf2.0-bin, netpbm)" >&2; exit 1; }
-done
+source "$top/bench/common.sh"
+bench_build "$build" pixador-convert bench-screens
+bench_needs thumbnail_ratio.sh "libgdk-pixbuf2.0-bin, netpbm" gdk-pixbuf-thumbnailer pnmtopng bmptopnm pngtopnm ppmtoppm \
+    pamarith pamsumm
 source "$top/bench/corpus.sh"
 converter=$build/pixador-convert
 baseline=${BASELINE:-}

@@ -7,7 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "core/picture_file.h"
 #include "core/rgb_image.h"
 
 namespace bench_pictures {
@@ -15,6 +21,28 @@ namespace bench_pictures {
 constexpr const char* kPhotographs[] = {"astronaut.png", "chelsea.png", "coffee.png", "motorcycle_left.png",
                                         "rocket.jpg", "hubble_deep_field.jpg"};
 constexpr char kPhotographFolder[] = "/usr/lib/python3/dist-packages/skimage/data/";
+
+// The pictures named, or the photographs where none is.
+inline std::vector<std::string> PicturesOr(std::vector<std::string> names) {
+    if (names.empty()) {
+        for (const char* photo : kPhotographs) names.push_back(std::string(kPhotographFolder) + photo);
+    }
+    return names;
+}
+
+// The picture in file `name`; false, told on standard error under `program`'s name,
+// when it cannot be read.
+inline bool ReadPictureFile(const std::string& name, const char* program, RgbImage* picture) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string reason;
+    if (ReadPicture(bytes.data(), bytes.size(), ReadOptions{}, picture, &reason) != READ_OK) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, name.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
+}
 
 constexpr int kDrawings = 3;
 constexpr const char* kNames[kDrawings] = {"dusk", "sprites", "spheres"};

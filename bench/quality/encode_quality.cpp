@@ -16,8 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +23,6 @@
 #include "bench/pictures.h"
 #include "core/encode.h"
 #include "core/msx_colours.h"
-#include "core/picture_file.h"
 #include "core/quality.h"
 #include "core/yjk.h"
 #include "tests/support/screen2_reference.h"
@@ -34,8 +31,6 @@ namespace {
 
 using bench_pictures::DrawArt;
 using bench_pictures::Hex;
-using bench_pictures::kPhotographFolder;
-using bench_pictures::kPhotographs;
 
 struct Source {
     std::string name;
@@ -277,18 +272,6 @@ void Pixador(EncodeMode mode, const RgbImage& picture, int dither, RgbImage* tar
     for (int y = 0; y < target->height; ++y) std::memcpy(shown->Row(y), preview.Row(y * repeat), 3 * target->width);
 }
 
-bool ReadFile(const std::string& name, RgbImage* picture) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string reason;
-    if (ReadPicture(bytes.data(), bytes.size(), ReadOptions{}, picture, &reason) != READ_OK) {
-        std::fprintf(stderr, "encode-quality: %s: %s\n", name.c_str(), reason.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,12 +293,9 @@ int main(int argc, char** argv) {
         }
         names.push_back(argv[i]);
     }
-    if (names.empty()) {
-        for (const char* photo : kPhotographs) names.push_back(std::string(kPhotographFolder) + photo);
-    }
-    for (const std::string& name : names) {
+    for (const std::string& name : bench_pictures::PicturesOr(names)) {
         Source s{name.substr(name.find_last_of('/') + 1), true, {}, -1};
-        if (ReadFile(name, &s.picture)) sources.push_back(std::move(s));
+        if (bench_pictures::ReadPictureFile(name, "encode-quality", &s.picture)) sources.push_back(std::move(s));
     }
     if (sources.empty()) std::fprintf(stderr, "encode-quality: no photographs; pixel art only\n");
     for (int art = 0; art < bench_pictures::kDrawings; ++art) {

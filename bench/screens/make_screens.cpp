@@ -15,14 +15,12 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/pictures.h"
 #include "core/encode.h"
 #include "core/modes.h"
-#include "core/picture_file.h"
 
 namespace {
 
@@ -31,18 +29,6 @@ struct Source {
     RgbImage picture;  // empty for a drawing, which is drawn at each mode's size
     int art;
 };
-
-bool ReadFile(const std::string& name, RgbImage* picture) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string reason;
-    if (ReadPicture(bytes.data(), bytes.size(), ReadOptions{}, picture, &reason) != READ_OK) {
-        std::fprintf(stderr, "bench-screens: %s: %s\n", name.c_str(), reason.c_str());
-        return false;
-    }
-    return true;
-}
 
 std::string Capitals(std::string name) {
     name = name.substr(name.find_last_of('/') + 1);
@@ -76,14 +62,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string directory = argv[1];
-    std::vector<std::string> names(argv + 2, argv + argc);
-    if (names.empty()) {
-        for (const char* photo : bench_pictures::kPhotographs) names.push_back(std::string(bench_pictures::kPhotographFolder) + photo);
-    }
     std::vector<Source> sources;
-    for (const std::string& name : names) {
+    for (const std::string& name : bench_pictures::PicturesOr({argv + 2, argv + argc})) {
         Source source{Capitals(name), {}, -1};
-        if (ReadFile(name, &source.picture)) sources.push_back(std::move(source));
+        if (bench_pictures::ReadPictureFile(name, "bench-screens", &source.picture)) sources.push_back(std::move(source));
     }
     for (int art = 0; art < bench_pictures::kDrawings; ++art) {
         sources.push_back(Source{Capitals(std::string("ART-") + bench_pictures::kNames[art]), {}, art});

@@ -13,11 +13,12 @@ if [ -z "${PIXADOR_BENCH_BUS:-}" ]; then
 fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-release}
-if [ ! -x "$build/pixador" ] || [ ! -x "$build/bare-window" ] || [ ! -x "$build/screen-watch" ]; then
+# Built each time (the programs measured are the sources' as they are), with the window.
+if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIXADOR_TESTS=OFF >/dev/null || exit 1
-    cmake --build "$build" -j "$(nproc)" --target pixador pixador-convert bare-window screen-watch >/dev/null 2>&1 ||
-        { echo "the build failed" >&2; exit 1; }
 fi
+cmake --build "$build" -j "$(nproc)" --target pixador pixador-convert bare-window screen-watch >/dev/null 2>&1 ||
+    { echo "the build failed (a build folder configured without the window cannot build pixador)" >&2; exit 1; }
 source "$top/tests/e2e/x_session.sh" "$build/pixador" "$build/pixador-convert"
 need_tools Xvfb convert
 runs=${RUNS:-20}

@@ -96,7 +96,10 @@ private slots:
                                              "-qwindowtitle=T", "--display", ":3", "A.SC8"});
         QVERIFY(qt.problem.empty());
         QVERIFY(qt.platformGiven);
+        QCOMPARE(qt.display, std::string(":3"));
         QCOMPARE(qt.files, std::vector<std::string>{"A.SC8"});
+        QCOMPARE(read({"-display=:7"}).display, std::string(":7"));
+        QVERIFY(read({"A.SC8"}).display.empty());
         QVERIFY(!read({"A.SC8"}).platformGiven);
         QCOMPARE(read({"-stylex", "A.SC8"}).problem, std::string("unknown option -stylex"));
     }

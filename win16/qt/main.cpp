@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
     // Told before the display is looked for, as --help is.
     if (!asked.problem.empty()) return UsageError(asked.problem);
 
+    // The X display named on the command line is the one for everything the
+    // program opens on X (its keyboard map's second connection too), and the one
+    // checked here.
+    if (!asked.display.empty()) setenv("DISPLAY", asked.display.c_str(), 1);
     if (!asked.platformGiven && !Set("QT_QPA_PLATFORM") && !Set("WAYLAND_DISPLAY")) {
         if (!Set("DISPLAY")) {
             std::fprintf(stderr,

@@ -74,6 +74,11 @@ StartArguments ReadStartArguments(int argc, char** argv) {
             filesOnly = true;
         } else if ((qtOption = QtOptionOf(argument, &valueFollows)) != nullptr) {
             if (std::strcmp(qtOption->name, "platform") == 0) arguments.platformGiven = true;
+            if (std::strcmp(qtOption->name, "display") == 0) {
+                const char* equals = std::strchr(argument, '=');
+                if (equals != nullptr) arguments.display = equals + 1;
+                if (valueFollows && i + 1 < argc) arguments.display = argv[i + 1];
+            }
             if (valueFollows) ++i;
         } else if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
             arguments.help = true;

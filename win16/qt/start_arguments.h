@@ -12,6 +12,7 @@ struct StartArguments {
     std::vector<std::string> files;  // what to view at start (the first of them)
     std::string problem;   // a wrong command line, in words; empty when right
     bool platformGiven = false;  // Qt's -platform NAME: Qt is told where to open the window
+    std::string display;         // Qt's -display NAME: the X display, over DISPLAY
 };
 
 // Reads argv[1..argc-1]: Qt's own options (-platform NAME, -style NAME, -reverse

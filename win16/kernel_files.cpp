@@ -33,8 +33,10 @@ constexpr size_t kWriteBufferBytes = 64 * 1024;
 struct OpenedFile {
     int descriptor = -1;
     // Written by the program, not yet by the host: the first `held` bytes of
-    // `buffer`, which a handle's slot keeps from one file to the next.
-    std::vector<BYTE> buffer;
+    // `buffer`, which a handle's slot keeps from one file to the next. Not cleared
+    // when made: a page of it is the process's only once written, so a small file
+    // costs a few pages of memory, not the whole buffer's.
+    std::unique_ptr<BYTE[]> buffer;
     size_t held = 0;
     bool failed = false;  // a write failed: later writes and the close fail
     // A file opened only to be read knows its size from the open and where the
@@ -82,7 +84,7 @@ bool WriteAll(int descriptor, const BYTE* bytes, size_t count) {
 
 bool Flush(OpenedFile& file) {
     if (file.held == 0 || file.failed) return !file.failed;
-    if (!WriteAll(file.descriptor, file.buffer.data(), file.held)) file.failed = true;
+    if (!WriteAll(file.descriptor, file.buffer.get(), file.held)) file.failed = true;
     file.held = 0;
     return !file.failed;
 }
@@ -304,11 +306,11 @@ BOOL FlushHostFile(HFILE file) {
 BYTE* ReserveHostFileBytes(HFILE file, UINT count) {
     OpenedFile* opened = FindFile(file);
     if (opened == nullptr || opened->failed || opened->size >= 0) return nullptr;
-    if (opened->buffer.size() < kWriteBufferBytes) opened->buffer.resize(kWriteBufferBytes);
+    if (opened->buffer == nullptr) opened->buffer = std::make_unique_for_overwrite<BYTE[]>(kWriteBufferBytes);
     // A buffer that the last room filled goes out first.
     if (opened->held == kWriteBufferBytes && !Flush(*opened)) return nullptr;
     if (count > kWriteBufferBytes - opened->held) return nullptr;
-    BYTE* room = opened->buffer.data() + opened->held;
+    BYTE* room = opened->buffer.get() + opened->held;
     opened->held += count;
     return room;
 }
@@ -423,13 +425,13 @@ UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
         opened->size = -1;
     }
     const BYTE* bytes = static_cast<const BYTE*>(buffer);
-    if (opened->buffer.size() < kWriteBufferBytes) opened->buffer.resize(kWriteBufferBytes);
+    if (opened->buffer == nullptr) opened->buffer = std::make_unique_for_overwrite<BYTE[]>(kWriteBufferBytes);
     size_t left = count;
     while (left > 0) {
         // Full from reserved room (ReserveHostFileBytes), the buffer goes out now.
         if (opened->held == kWriteBufferBytes && !Flush(*opened)) return static_cast<UINT>(HFILE_ERROR);
         size_t piece = std::min(left, kWriteBufferBytes - opened->held);
-        std::memcpy(opened->buffer.data() + opened->held, bytes, piece);
+        std::memcpy(opened->buffer.get() + opened->held, bytes, piece);
         opened->held += piece;
         bytes += piece;
         left -= piece;

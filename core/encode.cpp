@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "core/encoders.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // Each mode's encoder, in the order of the modes.
-constexpr void (*kEncoders[ENCODE_MODE_COUNT])(const EncodeJob& job) = {
+constexpr void (*kEncoders[])(const EncodeJob& job) = {
     EncodePatterns,       // SCREEN 2
     EncodePatterns,       // 4
     EncodePaletteBitmap,  // 5
@@ -22,6 +23,7 @@ constexpr void (*kEncoders[ENCODE_MODE_COUNT])(const EncodeJob& job) = {
     EncodeYae,            // 11
     EncodeYjk,            // 12
 };
+static_assert(std::size(kEncoders) == ENCODE_MODE_COUNT, "an encoder for every mode");
 
 void MaskPalette(const BYTE* given, BYTE* palette) {
     for (int i = 0; i < MSX_PALETTE_ENTRIES; ++i) {
@@ -39,7 +41,7 @@ void MakePalette(const EncodeModeRow& row, const EncodeOptions& options, const R
         return;
     }
     if (options.palette == PALETTE_CHOOSE) {
-        if (row.mode == ENCODE_SC10 || row.mode == ENCODE_SC11) {
+        if (kEncoders[row.mode] == EncodeYae) {
             // The colours YJK cannot show exactly, if few and on the grid, else a palette
             // for the pixels YJK shows worst.
             std::vector<float> weights;

@@ -45,21 +45,18 @@ struct Listener {
     }
     ~Listener() { xcb_disconnect(connection); }
 
-    // The times of the next `count` changes of the key symbols (each the core
-    // keyboard's event of it).
-    std::vector<uint32_t> NextChanges(size_t count) {
-        std::vector<uint32_t> times;
-        while (times.size() < count) {
-            xcb_generic_event_t* event = xcb_wait_for_event(connection);
-            if (event == nullptr) break;
+    // The time of the next change of the key symbols (the core keyboard's event of
+    // it); none when the connection ends first.
+    std::optional<uint32_t> NextChange() {
+        while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
             const auto* change = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event);
-            if ((event->response_type & 0x7F) == xkbEvent && change->xkbType == XCB_XKB_MAP_NOTIFY &&
-                (change->changed & XCB_XKB_MAP_PART_KEY_SYMS) && change->deviceID == coreKeyboard) {
-                times.push_back(change->time);
-            }
+            bool keySymbols = (event->response_type & 0x7F) == xkbEvent && change->xkbType == XCB_XKB_MAP_NOTIFY &&
+                              (change->changed & XCB_XKB_MAP_PART_KEY_SYMS) && change->deviceID == coreKeyboard;
+            uint32_t time = change->time;
             free(event);
+            if (keySymbols) return time;
         }
-        return times;
+        return std::nullopt;
     }
 };
 
@@ -82,9 +79,11 @@ xcb_keycode_t SpareKey(xcb_connection_t* connection) {
     return spare;
 }
 
+// Binds `key` to `symbol` (0: nothing) as a typer does, its two levels alike.
 void Bind(xcb_connection_t* typer, xcb_keycode_t key, uint32_t symbol) {
     xcb_keysym_t symbols[2] = {symbol, symbol};
     xcb_change_keyboard_mapping(typer, 1, key, 2, symbols);
+    xcb_flush(typer);
 }
 
 std::optional<FetchedKeys> Awaited(KeyFetcher* fetcher, uint32_t time, int key) {
@@ -120,21 +119,19 @@ protected:
 
 TEST_F(KeyFetcherTest, AChangeIsAnsweredWithTheSymbolsItMade) {
     Bind(typer, key, kEvening);
-    xcb_flush(typer);
-    std::vector<uint32_t> times = listener.NextChanges(1);
-    ASSERT_EQ(times.size(), 1u);
-    std::optional<FetchedKeys> fetched = Awaited(fetcher, times[0], key);
+    std::optional<uint32_t> bound = listener.NextChange();
+    ASSERT_TRUE(bound);
+    std::optional<FetchedKeys> fetched = Awaited(fetcher, *bound, key);
     ASSERT_TRUE(fetched);
     EXPECT_FALSE(fetched->superseded);
     ASSERT_EQ(fetched->symbols.size(), 1u);
     EXPECT_EQ(fetched->symbols[0], (std::vector<uint32_t>{kEvening, kEvening}));
-    EXPECT_FALSE(fetcher->Take(times[0], key, 1)) << "taken once";
+    EXPECT_FALSE(fetcher->Take(*bound, key, 1)) << "taken once";
 
     Bind(typer, key, 0);
-    xcb_flush(typer);
-    times = listener.NextChanges(1);
-    ASSERT_EQ(times.size(), 1u);
-    fetched = Awaited(fetcher, times[0], key);
+    std::optional<uint32_t> unbound = listener.NextChange();
+    ASSERT_TRUE(unbound);
+    fetched = Awaited(fetcher, *unbound, key);
     ASSERT_TRUE(fetched);
     EXPECT_EQ(fetched->symbols[0], (std::vector<uint32_t>{0, 0}));
 }
@@ -144,26 +141,24 @@ TEST_F(KeyFetcherTest, AnAnswerAfterALaterChangeOfTheKeyIsMarkedAsThat) {
     // request for the first change is answered after the second.
     xcb_grab_server(typer);
     Bind(typer, key, kEvening);
-    xcb_flush(typer);
-    std::vector<uint32_t> first = listener.NextChanges(1);
-    ASSERT_EQ(first.size(), 1u);
+    std::optional<uint32_t> first = listener.NextChange();
+    ASSERT_TRUE(first);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the fetcher has asked by now
     Bind(typer, key, kSun);
     xcb_ungrab_server(typer);
     xcb_flush(typer);
-    std::vector<uint32_t> second = listener.NextChanges(1);
-    ASSERT_EQ(second.size(), 1u);
+    std::optional<uint32_t> second = listener.NextChange();
+    ASSERT_TRUE(second);
 
-    std::optional<FetchedKeys> early = Awaited(fetcher, first[0], key);
+    std::optional<FetchedKeys> early = Awaited(fetcher, *first, key);
     ASSERT_TRUE(early);
     EXPECT_TRUE(early->superseded);
-    std::optional<FetchedKeys> late = Awaited(fetcher, second[0], key);
+    std::optional<FetchedKeys> late = Awaited(fetcher, *second, key);
     ASSERT_TRUE(late);
     EXPECT_FALSE(late->superseded);
     EXPECT_EQ(late->symbols[0], (std::vector<uint32_t>{kSun, kSun}));
 
     Bind(typer, key, 0);
-    xcb_flush(typer);
 }
 
 }  // namespace

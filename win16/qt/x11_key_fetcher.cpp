@@ -38,6 +38,23 @@ int CoreKeyboardId(xcb_connection_t* connection) {
     return id;
 }
 
+bool FetchKeySymbols(xcb_connection_t* connection, int first, int count, std::vector<std::vector<uint32_t>>* symbols) {
+    symbols->clear();
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, static_cast<xcb_keycode_t>(first), static_cast<uint8_t>(count)),
+        nullptr);
+    if (reply == nullptr) return false;
+    const xcb_keysym_t* fetched = xcb_get_keyboard_mapping_keysyms(reply);
+    const int perKey = reply->keysyms_per_keycode;
+    const bool whole = perKey > 0 && xcb_get_keyboard_mapping_keysyms_length(reply) >= perKey * count;
+    for (int key = 0; whole && key < count; ++key) {
+        std::vector<uint32_t>& list = symbols->emplace_back();
+        for (int level = 0; level < perKey && level < 2; ++level) list.push_back(fetched[key * perKey + level]);
+    }
+    free(reply);
+    return whole;
+}
+
 KeyFetcher* KeyFetcher::Start(xcb_connection_t* like) {
     auto* fetcher = new KeyFetcher(RootOf(like));
     // Connecting takes round trips: not on the thread that is opening the window.
@@ -106,21 +123,8 @@ void KeyFetcher::OnChange(const xcb_generic_event_t* event, std::deque<xcb_gener
     const int first = change->firstKeySym, count = change->nKeySyms;
     // Each change once: the core keyboard's event of it.
     if (change->deviceID != coreKeyboard_ || count < 1 || count > kLargestChange) return;
-    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
-        connection_, xcb_get_keyboard_mapping(connection_, static_cast<xcb_keycode_t>(first), static_cast<uint8_t>(count)),
-        nullptr);
-    if (reply == nullptr) return;
     FetchedKeys keys{change->time, first, count, {}, false};
-    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
-    const int perKey = reply->keysyms_per_keycode;
-    if (perKey > 0 && xcb_get_keyboard_mapping_keysyms_length(reply) >= perKey * count) {
-        for (int key = 0; key < count; ++key) {
-            std::vector<uint32_t>& list = keys.symbols.emplace_back();
-            for (int level = 0; level < perKey && level < 2; ++level) list.push_back(symbols[key * perKey + level]);
-        }
-    }
-    free(reply);
-    if (static_cast<int>(keys.symbols.size()) != count) return;
+    if (!FetchKeySymbols(connection_, first, count, &keys.symbols)) return;
     // Whatever came before the answer is in the queue now: a later change of the same
     // keys among it means the answer shows that change, not this one.
     while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection_)) {

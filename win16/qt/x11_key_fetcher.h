@@ -32,6 +32,11 @@ struct FetchedKeys {
 // change of the map, the core one among them: its event is the change's one.
 int CoreKeyboardId(xcb_connection_t* connection);
 
+// Asks `connection` for the symbols of keys `first`..`first + count - 1`: for each,
+// the first group's levels 1 and 2 (groups other than the first are not looked at:
+// a typer binds one symbol). False when no whole answer came.
+bool FetchKeySymbols(xcb_connection_t* connection, int first, int count, std::vector<std::vector<uint32_t>>* symbols);
+
 class KeyFetcher {
 public:
     // Starts a thread that connects to the display of `like` (the same server: the

@@ -221,22 +221,7 @@ private:
                 return true;
             }
         }
-        xcb_get_keyboard_mapping_cookie_t cookie =
-            xcb_get_keyboard_mapping(connection_, static_cast<xcb_keycode_t>(first), static_cast<uint8_t>(count));
-        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(connection_, cookie, nullptr);
-        if (reply == nullptr) return false;
-        const xcb_keysym_t* fetched = xcb_get_keyboard_mapping_keysyms(reply);
-        int perKey = reply->keysyms_per_keycode;
-        bool whole = perKey > 0 && xcb_get_keyboard_mapping_keysyms_length(reply) >= perKey * count;
-        symbols->assign(whole ? static_cast<size_t>(count) : 0, {});
-        for (int key = 0; whole && key < count; ++key) {
-            // Groups other than the first are not looked at: a typer binds one symbol.
-            for (int level = 0; level < perKey && level < 2; ++level) {
-                (*symbols)[key].push_back(fetched[key * perKey + level]);
-            }
-        }
-        free(reply);
-        return whole;
+        return FetchKeySymbols(connection_, first, count, symbols);
     }
 
     bool OnKey(const xcb_key_press_event_t* event, bool press) {
